@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the developer's packages, builds the release and sanitizer
+# configurations and the fuzz targets, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh test
+jobs="$(nproc)"
+export CTEST_OUTPUT_ON_FAILURE=1
+# Rendering tests need no X server: SDL draws into an offscreen EGL surface.
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+
+echo "== release build"
+cmake --preset release >/dev/null
+cmake --build --preset release -- -j"$jobs"
+(cd build/release && ctest -j"$jobs" --timeout 300)
+
+echo "== sanitizer build (address + undefined)"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -- -j"$jobs"
+# Mesa and EGL leak a little of their own at exit: drawing tests run in the
+# release build only.
+(cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest -j"$jobs" --timeout 300 -LE render)
+
+if [ -f tests/fuzz/CMakeLists.txt ]; then
+  echo "== fuzz targets (clang, libFuzzer)"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -- -j"$jobs"
+  ./tests/fuzz/run.sh build/fuzz
+fi
