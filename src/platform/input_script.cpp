@@ -1,0 +1,73 @@
+#include "platform/input_script.h"
+
+#include <algorithm>
+
+namespace vk {
+
+void InputScript::Track::Add(double at, const InputEvent& e) {
+  if (!entries.empty() && at < entries.back().at) sorted = false;
+  entries.push_back({at, e});
+}
+
+// Events added after feeding began that are due before the ones still
+// waiting are sorted in among them; those already pushed stay pushed.
+void InputScript::Track::Feed(Input& input, double now) {
+  if (!sorted) {
+    std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(next), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.at < b.at; });
+    sorted = true;
+  }
+  while (next < entries.size() && entries[next].at <= now) input.Push(entries[next++].event);
+}
+
+void InputScript::Add(Moment at, const InputEvent& event) {
+  Track& t = at.kind == Moment::Kind::Frame ? byFrame_ : byTime_;
+  t.Add(at.value, event);
+}
+
+void InputScript::Tap(Moment at, glm::vec2 point, int finger) {
+  Add(at, InputEvent::FingerDown(finger, point));
+  Add(at, InputEvent::FingerUp(finger, point));
+}
+
+void InputScript::Click(Moment at, glm::vec2 point, int button) {
+  Add(at, InputEvent::MouseMoveTo(point));
+  Add(at, InputEvent::MousePress(button, point));
+  Add(at, InputEvent::MouseRelease(button, point));
+}
+
+void InputScript::Drag(Moment at, glm::vec2 from, glm::vec2 to, double duration, int steps, int finger) {
+  steps = std::max(steps, 1);
+  const bool mouse = finger < 0;
+  const int button = -1 - finger;
+  if (mouse) {
+    Add(at, InputEvent::MouseMoveTo(from));
+    Add(at, InputEvent::MousePress(button, from));
+  } else {
+    Add(at, InputEvent::FingerDown(finger, from));
+  }
+  for (int i = 1; i <= steps; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(steps);
+    const glm::vec2 p = from + (to - from) * f;
+    const Moment m = at.Later(duration * i / steps);
+    Add(m, mouse ? InputEvent::MouseMoveTo(p) : InputEvent::FingerMove(finger, p));
+  }
+  const Moment end = at.Later(duration);
+  Add(end, mouse ? InputEvent::MouseRelease(button, to) : InputEvent::FingerUp(finger, to));
+}
+
+void InputScript::KeyPress(Moment at, Key key, double hold) {
+  Add(at, InputEvent::KeyPress(key));
+  Add(at.Later(std::max(hold, 0.0)), InputEvent::KeyRelease(key));
+}
+
+void InputScript::Feed(Input& input, long frame, double time) {
+  byFrame_.Feed(input, static_cast<double>(frame));
+  byTime_.Feed(input, time);
+}
+
+bool InputScript::Done() const noexcept {
+  return byFrame_.next == byFrame_.entries.size() && byTime_.next == byTime_.entries.size();
+}
+
+}  // namespace vk
