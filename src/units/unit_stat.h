@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/random.h"
+
 namespace vk {
 class GameObject;
 }
@@ -38,6 +40,8 @@ struct Stun {
   [[nodiscard]] bool IsValid() const { return duration > 0 && chance > 0; }
   // Whether this hit stuns, given a fresh uniform draw from [0, 1].
   [[nodiscard]] bool IsApplicable(float roll) const { return duration > 0 && roll < chance; }
+  // Whether this hit stuns, drawing from the game's random source.
+  [[nodiscard]] bool IsApplicable() const { return duration > 0 && vk::Random::Value() < chance; }
   [[nodiscard]] Stun Clone() const { return *this; }
 };
 
@@ -87,6 +91,12 @@ struct InstantKill {
   [[nodiscard]] bool IsApplicable(float HP, float fullHP, float roll) const {
     if (HP / fullHP > HPThreshold) return false;
     return roll < chance;
+  }
+  // As above, drawing from the game's random source; a target above the
+  // threshold costs no draw.
+  [[nodiscard]] bool IsApplicable(float HP, float fullHP) const {
+    if (HP / fullHP > HPThreshold) return false;
+    return vk::Random::Value() < chance;
   }
   [[nodiscard]] InstantKill Clone() const { return *this; }
 };

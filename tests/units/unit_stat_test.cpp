@@ -64,6 +64,26 @@ TEST(EffectRecords, StunNeedsDurationAndARollBelowTheChance) {
   }
 }
 
+// Live attacks draw from the game's seeded stream; a stun that cannot
+// happen and a target above the kill threshold draw nothing, so they do not
+// shift the rest of the game's draws.
+TEST(EffectRecords, LiveRollsComeFromTheGameStream) {
+  vk::Random::Seed(7);
+  const float r = vk::Random::Value();
+  vk::Random::Seed(7);
+  EXPECT_TRUE(Stun(std::nextafter(r, 2.0f), 1).IsApplicable());
+  vk::Random::Seed(7);
+  EXPECT_FALSE(Stun(r, 1).IsApplicable());
+
+  vk::Random::Seed(7);
+  EXPECT_FALSE(Stun(1, 0).IsApplicable());
+  EXPECT_FALSE(InstantKill(1, 0.3f).IsApplicable(90, 100));
+  EXPECT_FLOAT_EQ(vk::Random::Value(), r);
+
+  vk::Random::Seed(7);
+  EXPECT_TRUE(InstantKill(std::nextafter(r, 2.0f), 0.3f).IsApplicable(20, 100));
+}
+
 TEST(EffectRecords, InstantKillQualifiesAtOrBelowTheThreshold) {
   const InstantKill k(0.5f, 0.3f);
   EXPECT_TRUE(k.IsValid());
