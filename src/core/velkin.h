@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "core/event.h"
 
 namespace td {
@@ -151,6 +153,15 @@ class Velkin {
   [[nodiscard]] static constexpr LayerMask Mask(Layers... layers) noexcept {
     return (LayerMask{0} | ... | (LayerMask{1} << static_cast<unsigned>(layers)));
   }
+
+  // ---- touches, by finger id (the running game's input)
+  // Screen position (x, y, 0) of the finger's current touch; (0, -50, 0)
+  // when that finger is not touching, which is off every screen.
+  [[nodiscard]] static glm::vec3 GetTouchPosition(int pointerID);
+  // The finger's touch began this frame.
+  [[nodiscard]] static bool IsTouchStarting(int pointerID);
+  // The finger was lifted this frame; a cancelled touch is not ending.
+  [[nodiscard]] static bool IsTouchEnding(int pointerID);
 };
 
 }  // namespace td
