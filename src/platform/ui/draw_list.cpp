@@ -1,0 +1,175 @@
+#include "platform/ui/draw_list.h"
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace vk::ui {
+
+std::uint32_t PackColor(glm::vec4 c) noexcept {
+  const auto b = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+glm::vec4 UnpackColor(std::uint32_t c) noexcept {
+  return {float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f,
+          float((c >> 24) & 0xFF) / 255.0f};
+}
+
+void DrawList::Clear() noexcept {
+  vertices_.clear();
+  indices_.clear();
+  batches_.clear();
+}
+
+// Continues the last batch when texture and clip match, otherwise opens a
+// new one: drawing order is kept, and neighbours of one kind share a draw.
+UiBatch& DrawList::BatchFor(const Texture* texture, const Clip& clip) {
+  if (!batches_.empty()) {
+    UiBatch& b = batches_.back();
+    const bool sameClip = b.clipped == clip.enabled && (!clip.enabled || b.clip == clip.rect);
+    if (b.texture == texture && sameClip) return b;
+  }
+  UiBatch b;
+  b.texture = texture;
+  b.clipped = clip.enabled;
+  b.clip = clip.rect;
+  b.firstIndex = std::uint32_t(indices_.size());
+  batches_.push_back(b);
+  return batches_.back();
+}
+
+void DrawList::AddQuad(const Texture* texture, const glm::vec2 corners[4], const Rect& uv, glm::vec4 color,
+                       const Clip& clip) {
+  if (color.a <= 0.0f) return;
+  UiBatch& b = BatchFor(texture, clip);
+  const std::uint32_t base = std::uint32_t(vertices_.size());
+  const std::uint32_t col = PackColor(color);
+  vertices_.push_back({corners[0], uv.min, col});
+  vertices_.push_back({corners[1], {uv.max.x, uv.min.y}, col});
+  vertices_.push_back({corners[2], uv.max, col});
+  vertices_.push_back({corners[3], {uv.min.x, uv.max.y}, col});
+  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+  b.indexCount += 6;
+}
+
+void DrawList::AddFan(const Texture* texture, std::span<const glm::vec2> points, std::span<const glm::vec2> uvs,
+                      glm::vec4 color, const Clip& clip) {
+  const std::size_t n = std::min(points.size(), uvs.size());
+  if (n < 3 || color.a <= 0.0f) return;
+  UiBatch& b = BatchFor(texture, clip);
+  const std::uint32_t base = std::uint32_t(vertices_.size());
+  const std::uint32_t col = PackColor(color);
+  for (std::size_t i = 0; i < n; ++i) vertices_.push_back({points[i], uvs[i], col});
+  for (std::uint32_t i = 1; i + 1 < n; ++i) {
+    indices_.push_back(base);
+    indices_.push_back(base + i);
+    indices_.push_back(base + i + 1);
+    b.indexCount += 3;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// filled images
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+
+// Where a ray from p (inside the unit square) in direction d leaves it.
+glm::vec2 ExitPoint(glm::vec2 p, glm::vec2 d) {
+  float t = 1e9f;
+  for (int a = 0; a < 2; ++a) {
+    if (d[a] > 1e-6f) t = std::min(t, (1.0f - p[a]) / d[a]);
+    if (d[a] < -1e-6f) t = std::min(t, (0.0f - p[a]) / d[a]);
+  }
+  return glm::clamp(p + d * t, glm::vec2(0.0f), glm::vec2(1.0f));
+}
+
+struct RadialStart {
+  glm::vec2 pivot;
+  float startAngle;  // radians, counter-clockwise from +x
+  float range;       // radians swept at amount 1
+};
+
+// Pivot and starting direction per method and origin. Clockwise fills
+// sweep from the start direction the way a clock's hand turns.
+RadialStart RadialFor(const FillSettings& f) {
+  const float pi = std::numbers::pi_v<float>;
+  const int o = std::clamp(f.origin, 0, 3);
+  const bool cw = f.clockwise;
+  switch (f.method) {
+    case FillMethod::Radial90: {
+      // Corners: bottom left, top left, top right, bottom right. The sweep
+      // runs between the two edges that meet there.
+      static constexpr glm::vec2 kCorner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+      static constexpr float kCwStart[4] = {0.5f, 0.0f, 1.5f, 1.0f};  // multiples of pi
+      const float start = cw ? kCwStart[o] * pi : kCwStart[o] * pi - 0.5f * pi;
+      return {kCorner[o], start, 0.5f * pi};
+    }
+    case FillMethod::Radial180: {
+      static constexpr glm::vec2 kEdge[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+      static constexpr float kCwStart[4] = {1.0f, 0.5f, 0.0f, 1.5f};
+      const float start = cw ? kCwStart[o] * pi : kCwStart[o] * pi - pi;
+      return {kEdge[o], start, pi};
+    }
+    default: {
+      static constexpr float kStart[4] = {1.5f, 1.0f, 0.5f, 0.0f};  // towards the origin's edge
+      return {{0.5f, 0.5f}, kStart[o] * pi, kTau};
+    }
+  }
+}
+
+}  // namespace
+
+int FillPolygon(const FillSettings& f, glm::vec2 out[7]) noexcept {
+  const float amount = std::clamp(f.amount, 0.0f, 1.0f);
+  if (amount <= 0.0f) return 0;
+  if (amount >= 1.0f || f.method == FillMethod::Horizontal || f.method == FillMethod::Vertical) {
+    glm::vec2 lo{0.0f}, hi{1.0f};
+    if (f.method == FillMethod::Horizontal) {
+      if (f.origin == 1) lo.x = 1.0f - amount; else hi.x = amount;
+    } else if (f.method == FillMethod::Vertical) {
+      if (f.origin == 1) lo.y = 1.0f - amount; else hi.y = amount;
+    }
+    out[0] = lo;
+    out[1] = {hi.x, lo.y};
+    out[2] = hi;
+    out[3] = {lo.x, hi.y};
+    return 4;
+  }
+  const RadialStart r = RadialFor(f);
+  const float sign = f.clockwise ? -1.0f : 1.0f;
+  const float sweep = r.range * amount;
+  const auto dir = [&](float rel) {
+    const float a = r.startAngle + sign * rel;
+    return glm::vec2(std::cos(a), std::sin(a));
+  };
+  // Corners between the start and the end of the sweep, by angle.
+  std::array<std::pair<float, glm::vec2>, 4> corners{};
+  int nc = 0;
+  for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)}) {
+    const glm::vec2 v = c - r.pivot;
+    if (glm::dot(v, v) < 1e-8f) continue;
+    float rel = sign * (std::atan2(v.y, v.x) - r.startAngle);
+    rel = std::fmod(rel, kTau);
+    if (rel < 0.0f) rel += kTau;
+    if (rel > 1e-5f && rel < sweep - 1e-5f) corners[nc++] = {rel, c};
+  }
+  for (int i = 1; i < nc; ++i)  // at most four: insertion sort by angle
+    for (int j = i; j > 0 && corners[j].first < corners[j - 1].first; --j) std::swap(corners[j], corners[j - 1]);
+  int n = 0;
+  out[n++] = r.pivot;
+  out[n++] = ExitPoint(r.pivot, dir(0.0f));
+  for (int i = 0; i < nc; ++i) out[n++] = corners[i].second;
+  out[n++] = ExitPoint(r.pivot, dir(sweep));
+  return n;
+}
+
+}  // namespace vk::ui
