@@ -1,21 +1,18 @@
-// velkin-td: the game's executable. Parses the command line, picks the
-// headless or windowed back end and runs the frame loop.
+// velkin-td: the game's executable. Reads the command line, picks the
+// headless or windowed back end, loads the first scene and runs the loop.
+#include "app/app.h"
+
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
-  CLI::App app{"Velkin TD: a 3D tower-defence game"};
-  bool headless = false;
-  long frames = -1;
-  app.add_flag("--headless", headless, "no window, no sound");
-  app.add_option("--frames", frames, "stop after N frames (virtual clock)");
+  app::Options opt;
+  CLI::App cli{"Velkin TD: a 3D tower-defence game"};
+  app::AddFlags(cli, opt);
   try {
-    app.parse(argc, argv);
+    cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int rc = app.exit(e);
+    const int rc = cli.exit(e);
     return rc == 0 ? 0 : 2;
   }
-  std::printf("{\"frames\":%ld}\n", frames < 0 ? 0 : frames);
-  return 0;
+  return app::Run(opt);
 }

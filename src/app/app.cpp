@@ -1,0 +1,127 @@
+#include "app/app.h"
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/run_report.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace app {
+
+namespace {
+
+// Every run with a frame count, and every headless run, uses this clock: the
+// same seed and inputs give the same game, frame for frame.
+constexpr double kVirtualFrame = 1.0 / 60.0;
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velkin-td";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/velkin-td";
+  return "velkin-td-data";
+}
+
+bool PrepareDataDir(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "velkin-td: cannot use the data folder %s: %s\n", dir.c_str(), ec.message().c_str());
+    return false;
+  }
+  vk::log::SetFile(dir + "/velkin-td.log");
+  return true;
+}
+
+bool LoadFirstScene(const Options& opt) {
+  if (!opt.scene.empty()) {
+    std::string name = opt.scene;
+    // A number picks a scene of the build list by its index.
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+      const auto& list = vk::SceneManager::buildList();
+      const std::size_t i = std::stoul(name);
+      if (i < list.size()) name = list[i];
+    }
+    if (!vk::SceneManager::LoadNow(name)) {
+      std::fprintf(stderr, "velkin-td: no scene '%s'\n", opt.scene.c_str());
+      return false;
+    }
+    return true;
+  }
+  const auto& list = vk::SceneManager::buildList();
+  if (!list.empty()) return vk::SceneManager::LoadNow(list.front());
+  vk::SceneManager::CreateEmpty("Empty");
+  return true;
+}
+
+}  // namespace
+
+void AddFlags(CLI::App& cli, Options& opt) {
+  cli.add_flag("--headless", opt.headless, "no window, no sound; without --frames the run ends when the game is over");
+  cli.add_option("--frames", opt.frames, "stop after N frames; the run uses the virtual clock (1/60 s a frame)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--seed", opt.seed, "the game's random seed");
+  cli.add_option("--data-dir", opt.dataDir, "the player's data folder (store, log, screenshots)");
+  cli.add_option("--scene", opt.scene, "a scene of the build list by name or index");
+}
+
+int Run(const Options& opt) {
+  // The report's first keys, in this order; the game adds its own after them.
+  vk::run_report::SetInt("frames", 0);
+  vk::run_report::SetInt("fixedSteps", 0);
+  vk::run_report::SetNumber("simSeconds", 0);
+  vk::run_report::SetString("scene", "");
+  const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  if (!PrepareDataDir(dataDir)) return 1;
+
+  std::unique_ptr<vk::Backend> backend;
+  if (!opt.headless) {
+    std::fprintf(stderr, "velkin-td: this build has no windowed back end yet; run with --headless\n");
+    return 1;
+  }
+  auto headless = std::make_unique<vk::HeadlessBackend>();
+  vk::HeadlessBackend* clock = headless.get();
+  backend = std::move(headless);
+
+  if (!LoadFirstScene(opt)) return 1;
+
+  const bool virtualClock = opt.headless || opt.frames >= 0;
+  long long frames = 0;
+  double last = backend->Now();
+  while (opt.frames < 0 || frames < opt.frames) {
+    if (!backend->PollEvents()) break;
+    double dt = kVirtualFrame;
+    if (!virtualClock) {
+      const double now = backend->Now();
+      dt = now - last;
+      last = now;
+    }
+    vk::Engine::RunFrame(dt);
+    clock->Advance(dt);
+    backend->Draw(vk::Time::fixedStepAlpha());
+    backend->Present();
+    ++frames;
+    if (vk::Engine::quitRequested()) break;
+    // A headless run with nothing in play ends after one frame.
+    if (opt.headless && opt.frames < 0 && !vk::Engine::runHeld()) break;
+  }
+
+  const std::string sceneName = vk::SceneManager::active() ? vk::SceneManager::active()->name() : "";
+  vk::run_report::SetInt("frames", frames);
+  vk::run_report::SetInt("fixedSteps", vk::Time::fixedStepCount());
+  vk::run_report::SetNumber("simSeconds", std::round(vk::Time::timeD() * 1e6) / 1e6);
+  vk::run_report::SetString("scene", sceneName);
+  vk::Engine::Shutdown();
+  vk::log::Flush();
+  std::printf("%s\n", vk::run_report::ToJson().c_str());
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace app

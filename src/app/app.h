@@ -1,0 +1,24 @@
+// The run of the game: options from the command line, the loop, the exit report.
+#pragma once
+
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  long long frames = -1;  // stop after this many frames; -1 runs on
+  unsigned long long seed = 1;
+  std::string dataDir;
+  std::string scene;
+};
+
+void AddFlags(CLI::App& cli, Options& opt);
+// Runs the game; the exit code (0 ok, 1 failure, 2 bad arguments).
+int Run(const Options& opt);
+
+}  // namespace app

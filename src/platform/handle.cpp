@@ -1,0 +1,50 @@
+#include "platform/handle.h"
+
+#include <vector>
+
+namespace vk::detail {
+namespace {
+
+struct SlotTable {
+  std::vector<std::uint32_t> generation;
+  std::vector<bool> used;
+  std::vector<std::uint32_t> freeList;
+};
+
+SlotTable& Table() {
+  static SlotTable table;
+  return table;
+}
+
+}  // namespace
+
+std::uint32_t AcquireSlot() {
+  SlotTable& t = Table();
+  if (!t.freeList.empty()) {
+    const std::uint32_t s = t.freeList.back();
+    t.freeList.pop_back();
+    t.used[s] = true;
+    return s;
+  }
+  t.generation.push_back(1);
+  t.used.push_back(true);
+  return static_cast<std::uint32_t>(t.generation.size() - 1);
+}
+
+void ReleaseSlot(std::uint32_t slot) {
+  SlotTable& t = Table();
+  ++t.generation[slot];
+  t.used[slot] = false;
+  t.freeList.push_back(slot);
+}
+
+bool SlotAlive(std::uint32_t slot, std::uint32_t generation) noexcept {
+  const SlotTable& t = Table();
+  return slot < t.generation.size() && t.used[slot] && t.generation[slot] == generation;
+}
+
+void TouchSlotTable() { (void)Table(); }
+
+std::uint32_t SlotGeneration(std::uint32_t slot) noexcept { return Table().generation[slot]; }
+
+}  // namespace vk::detail

@@ -1,0 +1,115 @@
+// Position, rotation and scale of a scene object, local to its parent.
+//
+// Axes: +X right, +Y up, +Z forward. Euler angles are in degrees and apply
+// Z, then X, then Y (roll, pitch, yaw), like a turret: yaw about Y first in
+// the world. Every transform remembers its pose of the previous fixed step,
+// so drawing between two steps can glide instead of judder.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace vk {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner);
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  [[nodiscard]] GameObject* gameObject() const noexcept { return owner_; }
+  [[nodiscard]] Transform* parent() const noexcept { return parent_; }
+  [[nodiscard]] const std::vector<Transform*>& children() const noexcept { return children_; }
+  [[nodiscard]] int childCount() const noexcept { return int(children_.size()); }
+  [[nodiscard]] Transform* GetChild(int i) const { return children_.at(std::size_t(i)); }
+  [[nodiscard]] int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+
+  // ---- local pose ----
+  [[nodiscard]] const glm::vec3& localPosition() const noexcept { return pos_; }
+  [[nodiscard]] const glm::quat& localRotation() const noexcept { return rot_; }
+  [[nodiscard]] const glm::vec3& localScale() const noexcept { return scale_; }
+  void SetLocalPosition(const glm::vec3& p);
+  void SetLocalRotation(const glm::quat& q);
+  void SetLocalScale(const glm::vec3& s);
+  [[nodiscard]] glm::vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+
+  // ---- world pose ----
+  [[nodiscard]] glm::vec3 position() const;
+  void SetPosition(const glm::vec3& p);
+  [[nodiscard]] glm::quat rotation() const;
+  void SetRotation(const glm::quat& q);
+  [[nodiscard]] glm::vec3 eulerAngles() const;
+  void SetEulerAngles(const glm::vec3& degrees);
+  // Product of the local scales up the hierarchy.
+  [[nodiscard]] glm::vec3 lossyScale() const;
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+  [[nodiscard]] glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  [[nodiscard]] glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  [[nodiscard]] glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  [[nodiscard]] glm::mat4 localMatrix() const;
+  [[nodiscard]] glm::mat4 localToWorldMatrix() const;
+  [[nodiscard]] glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+  [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& p) const;
+  [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+  [[nodiscard]] glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+  [[nodiscard]] glm::vec3 InverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(rotation()) * d;
+  }
+
+  void Translate(const glm::vec3& delta, Space space = Space::Self);
+  void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+  void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+  // Turns forward towards the target point; up is kept as near `worldUp` as it can be.
+  void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+  // Re-parents; with keepWorld the world pose stays where it is.
+  void SetParent(Transform* parent, bool keepWorld = true);
+
+  // ---- drawing between fixed steps ----
+  // World matrix at `alpha` of the way from the previous fixed step's pose
+  // to the current one.
+  [[nodiscard]] glm::mat4 InterpolatedWorldMatrix(float alpha) const;
+  // Forgets the previous step's pose (after a teleport, or on re-use).
+  void SnapInterpolation();
+
+ private:
+  friend class GameObject;
+  friend struct WorldAccess;
+  void BeforePoseChange();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  glm::vec3 pos_{0.0f};
+  glm::quat rot_{1, 0, 0, 0};
+  glm::vec3 scale_{1.0f};
+  // Pose as it was before the fixed step `poseStep_` first moved it.
+  glm::vec3 prevPos_{0.0f};
+  glm::quat prevRot_{1, 0, 0, 0};
+  glm::vec3 prevScale_{1.0f};
+  std::int64_t poseStep_ = -1;
+  // Fixed step in which the object appeared or jumped: it is drawn where it
+  // is, not swept from where it was.
+  std::int64_t freshStep_ = -1;
+};
+
+// Quaternion from Euler degrees in the order Z, X, Y.
+[[nodiscard]] glm::quat EulerToQuat(const glm::vec3& degrees);
+// Euler degrees in [0, 360) from a quaternion.
+[[nodiscard]] glm::vec3 QuatToEuler(const glm::quat& q);
+// Rotation whose forward (+Z) points along `dir`; identity for a zero direction.
+[[nodiscard]] glm::quat LookRotation(const glm::vec3& dir, const glm::vec3& up = glm::vec3(0, 1, 0));
+
+}  // namespace vk
