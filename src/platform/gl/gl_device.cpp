@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 
 namespace vk::gl {
 namespace {
@@ -295,6 +296,7 @@ struct Device::Impl {
   GLuint whiteTexture = 0;
   Target scene, blurA, blurB, output;
   const Target* shown = nullptr;
+  std::function<int(int, int)> overlay;  // the interface, drawn over the finished frame
 
   // Kept between frames so a steady scene draws without allocating.
   struct Keyed {
@@ -718,6 +720,10 @@ void Device::Render(const DrawList& list, int width, int height, bool present) {
     d.Blur(list.settings.blurSize, stats_);
     d.shown = &d.output;
   }
+  if (d.overlay) {
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shown->fbo);
+    stats_.drawCalls += d.overlay(width, height);
+  }
   if (present) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.shown->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -726,6 +732,8 @@ void Device::Render(const DrawList& list, int width, int height, bool present) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
 }
+
+void Device::SetOverlay(std::function<int(int, int)> overlay) { impl_->overlay = std::move(overlay); }
 
 void Device::ReadPixels(std::vector<std::uint8_t>* rgba, int* width, int* height) const {
   const Impl& d = *impl_;

@@ -8,6 +8,7 @@
 #include "platform/draw_list.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ class Device {
   // Draws the list into the frame image of the given size and copies it to
   // the window's framebuffer (when `present` is set).
   void Render(const DrawList& list, int width, int height, bool present = true);
+
+  // Draws over every finished frame, after the blur and before it is shown,
+  // with the frame image bound: the interface. Returns its draw calls.
+  void SetOverlay(std::function<int(int width, int height)> overlay);
 
   // The last frame's pixels, RGBA8, rows from the top.
   void ReadPixels(std::vector<std::uint8_t>* rgba, int* width, int* height) const;

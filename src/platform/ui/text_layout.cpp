@@ -153,4 +153,15 @@ void LayoutText(Font& font, std::string_view t, const TextStyle& style, glm::vec
   if (out.atlasGeneration != before) LayoutOnce(font, t, style, box, out);
 }
 
+void AppendText(DrawList& list, const Font& font, const TextLayout& layout, glm::vec2 origin, glm::vec4 color,
+                const Clip& clip) {
+  const glm::vec2 o = glm::round(origin);
+  const Texture* atlas = font.atlas().get();
+  for (const GlyphQuad& q : layout.quads) {
+    const glm::vec2 c[4] = {o + q.position.min, o + glm::vec2(q.position.max.x, q.position.min.y), o + q.position.max,
+                            o + glm::vec2(q.position.min.x, q.position.max.y)};
+    list.AddQuad(atlas, c, q.uv, color, clip);
+  }
+}
+
 }  // namespace vk::ui

@@ -4,6 +4,7 @@
 // is drawn, so glyphs land on the pixel grid.
 #pragma once
 
+#include "platform/ui/draw_list.h"
 #include "platform/ui/font.h"
 #include "platform/ui/layout_math.h"
 #include "platform/ui/rect.h"
@@ -41,5 +42,10 @@ struct TextLayout {
 
 // Lays text out in a box of the given pixel size; reuses out's storage.
 void LayoutText(Font& font, std::string_view utf8, const TextStyle& style, glm::vec2 box, TextLayout& out);
+
+// Adds a laid-out text to a draw list with the box's lower-left corner at
+// `origin` (screen pixels; rounded to a whole pixel so glyphs stay sharp).
+void AppendText(DrawList& list, const Font& font, const TextLayout& layout, glm::vec2 origin, glm::vec4 color,
+                const Clip& clip);
 
 }  // namespace vk::ui

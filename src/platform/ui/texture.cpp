@@ -22,6 +22,7 @@ std::shared_ptr<Sprite> LoadSpriteFile(const std::string& path, std::string* err
     return nullptr;
   }
   auto tex = std::make_shared<Texture>(w, h);
+  tex->mipmaps = true;
   // Files are stored top row first; textures keep the bottom row first.
   for (int y = 0; y < h; ++y) {
     std::memcpy(tex->PixelAt(0, h - 1 - y), data + std::size_t(y) * w * 4, std::size_t(w) * 4);

@@ -1,5 +1,6 @@
 // Pictures the interface draws from: the font atlas and sprites loaded from
-// PNG files. Pixels live in memory (RGBA, 8 bits each, rows bottom-up as GL
+// PNG files (the interface's own kind, apart from the 3D surfaces' textures,
+// because the atlas changes while the game runs). Pixels live in memory (RGBA, 8 bits each, rows bottom-up as GL
 // wants them); the renderer uploads them again whenever the version moves,
 // so the headless game draws the same lists with no GPU at all.
 #pragma once
@@ -35,6 +36,10 @@ class Texture {
   // Bumped by whoever changes the pixels.
   [[nodiscard]] std::uint64_t version() const noexcept { return version_; }
   void MarkChanged() noexcept { ++version_; }
+
+  // Sprites drawn smaller than their file get mipmaps; the font atlas,
+  // drawn at its own pixel size, does not need them.
+  bool mipmaps = false;
 
   // What the renderer keeps for this texture (its own name for it and the
   // version it uploaded); released with the texture.
