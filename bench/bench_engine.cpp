@@ -1,0 +1,190 @@
+// Engine benchmarks, one section per engine piece, each against a baseline
+// run in the same process; after the table each section prints its figures.
+//
+// Player store: writes per second through the store's write-behind (memory
+// at once, one transaction a second) against a commit per write straight
+// into SQLite (autocommit INSERT OR REPLACE, WAL, synchronous=FULL), both in
+// a temporary folder (TMPDIR picks the disk).
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/player_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Shared: temporary folders and the reporter that keeps rates for figures.
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "velkin-bench-XXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Keeps each run's items per second (the median with repetitions).
+class FigureReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal, so logs of a run stay plain text.
+  FigureReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  std::map<std::string, double> itemsPerSecond;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (!median && (r.run_type != Run::RT_Iteration || r.repetitions > 1)) continue;
+      const auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end()) itemsPerSecond[r.run_name.str()] = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // The rate of the first run whose name starts with the benchmark's name
+  // (options such as /min_time follow it); 0 when it did not run.
+  [[nodiscard]] double Rate(const std::string& benchmark) const {
+    const auto it = itemsPerSecond.lower_bound(benchmark);
+    return it != itemsPerSecond.end() && it->first.starts_with(benchmark) ? it->second : 0.0;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Player store
+
+// The keys a game session keeps writing: the wallet, scores, kill counters.
+constexpr int kStoreKeys = 16;
+
+std::vector<std::string> StoreKeys() {
+  std::vector<std::string> keys;
+  for (int k = 0; k < kStoreKeys; ++k) keys.push_back(fmt::format("BenchCounter{}", k));
+  return keys;
+}
+
+double RealNow() {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Each write is followed by the engine's per-frame tick with the real clock,
+// so the once-a-second commits fall inside the measured time.
+void BM_StoreWriteBehind(benchmark::State& state) {
+  TempDir dir;
+  const std::vector<std::string> keys = StoreKeys();
+  vk::PlayerStore store;
+  if (!store.Open(dir.path())) {
+    state.SkipWithError("the store did not open");
+    return;
+  }
+  int i = 0;
+  for (auto _ : state) {
+    store.SetInt(keys[static_cast<std::size_t>(i % kStoreKeys)], i);
+    store.Tick(RealNow());
+    ++i;
+  }
+  state.counters["commits"] = static_cast<double>(store.CommitCount());
+  state.SetItemsProcessed(state.iterations());
+  store.Close();
+}
+
+// The literal way: one autocommit statement, and so one synced commit, per
+// write.
+void BM_SqliteCommitPerWrite(benchmark::State& state) {
+  TempDir dir;
+  const std::string file = (fs::path(dir.path()) / "raw.sqlite3").string();
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+      sqlite3_exec(db,
+                   "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                   "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+    state.SkipWithError("sqlite did not open");
+    sqlite3_close(db);
+    return;
+  }
+  char sql[128];
+  int i = 0;
+  for (auto _ : state) {
+    // The bench's own fixed key names, so building the text is harmless here.
+    std::snprintf(sql, sizeof sql, "INSERT OR REPLACE INTO kv(key, value) VALUES('BenchCounter%d', %d)",
+                  i % kStoreKeys, i);
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      break;
+    }
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+  sqlite3_close(db);
+}
+
+// Write-behind runs long enough to include several of its commits. Rates
+// are per second of real time: a synced commit mostly waits for the disk.
+BENCHMARK(BM_StoreWriteBehind)->MinTime(3.0)->UseRealTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_SqliteCommitPerWrite)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void PrintStoreFigures(const FigureReporter& reporter) {
+  const double behind = reporter.Rate("BM_StoreWriteBehind/");
+  const double perWrite = reporter.Rate("BM_SqliteCommitPerWrite/");
+  fmt::print("store folder: {} (set TMPDIR to measure another disk)\n", fs::temp_directory_path().string());
+  if (behind > 0 && perWrite > 0) {
+    fmt::print("store: {:.0f} writes/s with write-behind, {:.0f} writes/s with a commit per write\n", behind,
+               perWrite);
+    fmt::print("figure: store_write_speedup = {:.1f} (goal 100)\n", behind / perWrite);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The machine is shared: by default each case runs three times,
+  // interleaved, and the figures take the medians.
+  std::vector<char*> args(argv, argv + argc);
+  bool repetitionsGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]).starts_with("--benchmark_repetitions")) repetitionsGiven = true;
+  }
+  std::string reps = "--benchmark_repetitions=3";
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  if (!repetitionsGiven) {
+    args.push_back(reps.data());
+    args.push_back(interleave.data());
+    args.push_back(aggregates.data());
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  vk::log::SetEcho(false);
+  benchmark::Initialize(&argc, argv);
+  FigureReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  fmt::print("machine: {} hardware threads\n", std::thread::hardware_concurrency());
+  PrintStoreFigures(reporter);
+  return 0;
+}
