@@ -15,6 +15,15 @@ struct Options {
   unsigned long long seed = 1;
   std::string dataDir;
   std::string scene;
+  // The window (ignored headless).
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  int fps = 60;
+  std::string screenshot;
+  bool stats = false;
+  // Moving units in the demo scene.
+  int units = 24;
 };
 
 void AddFlags(CLI::App& cli, Options& opt);
