@@ -1,16 +1,12 @@
 #include "app/app.h"
 
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/resources.h"
 #include "platform/log.h"
 #include "platform/run_report.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-
-#include "app/demo_scene.h"
-
-#if VELKIN_HAVE_GL
-#include "platform/gl/gl_backend.h"
-#endif
 
 #include <CLI/CLI.hpp>
 
@@ -46,6 +42,14 @@ bool PrepareDataDir(const std::string& dir) {
 }
 
 bool LoadFirstScene(const Options& opt) {
+  if (!opt.sceneFile.empty()) {
+    const std::string name = vk::Resources::AddSceneFile(opt.sceneFile);
+    if (!vk::SceneManager::LoadNow(name)) {
+      std::fprintf(stderr, "velkin-td: cannot load the scene file %s\n", opt.sceneFile.c_str());
+      return false;
+    }
+    return true;
+  }
   if (!opt.scene.empty()) {
     std::string name = opt.scene;
     // A number picks a scene of the build list by its index.
@@ -75,13 +79,11 @@ void AddFlags(CLI::App& cli, Options& opt) {
   cli.add_option("--seed", opt.seed, "the game's random seed");
   cli.add_option("--data-dir", opt.dataDir, "the player's data folder (store, log, screenshots)");
   cli.add_option("--scene", opt.scene, "a scene of the build list by name or index");
-  cli.add_option("--width", opt.width, "window width in pixels (default 1280)")->check(CLI::Range(64, 16384));
-  cli.add_option("--height", opt.height, "window height in pixels (default 720)")->check(CLI::Range(64, 16384));
-  cli.add_flag("--fullscreen", opt.fullscreen, "fill the screen");
-  cli.add_option("--fps", opt.fps, "frame cap (default 60; 0 runs uncapped)")->check(CLI::Range(0, 1000));
-  cli.add_option("--screenshot", opt.screenshot, "write the last frame as PNG to this file");
-  cli.add_flag("--stats", opt.stats, "print frame time, draw calls and triangles every second");
-  cli.add_option("--units", opt.units, "moving units in the demo scene (default 24)")->check(CLI::Range(0, 100000));
+  cli.add_option("--scene-file", opt.sceneFile, "a scene file from anywhere; resource paths still resolve under the assets")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--assets", opt.assetsDir, "the content folder (default: beside the executable, then the source tree)")
+      ->check(CLI::ExistingDirectory);
+  cli.add_flag("--check-content", opt.checkContent, "load every asset and scene, report every problem, exit 1 if any");
 }
 
 int Run(const Options& opt) {
@@ -93,36 +95,30 @@ int Run(const Options& opt) {
   const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   if (!PrepareDataDir(dataDir)) return 1;
 
-  demo::RegisterDemoScenes(opt.units);
+  if (!opt.assetsDir.empty()) vk::Resources::SetAssetsDir(opt.assetsDir);
+  if (opt.checkContent) {
+    const std::size_t problems = vk::Resources::CheckAll();
+    vk::Engine::Shutdown();
+    vk::log::Flush();
+    std::fprintf(stderr, "velkin-td: content check of %s: %zu problem%s\n", vk::Resources::assetsDir().c_str(),
+                 problems, problems == 1 ? "" : "s");
+    return problems ? 1 : 0;
+  }
+  vk::Resources::InstallSceneLoader();
+  // The game's input: sources push events, each frame starts by reading them.
+  vk::Input input;
+  vk::Input::instance = &input;
+  vk::Engine::AddHook(vk::EnginePhase::BeginFrame,
+                      [&input] { input.BeginFrame(static_cast<float>(vk::Time::unscaledDeltaTime())); });
 
   std::unique_ptr<vk::Backend> backend;
-  vk::HeadlessBackend* clock = nullptr;
   if (!opt.headless) {
-#if VELKIN_HAVE_GL
-    vk::gl::BackendOptions w;
-    w.width = opt.width;
-    w.height = opt.height;
-    w.fullscreen = opt.fullscreen;
-    w.fps = opt.fps;
-    w.screenshot = opt.screenshot;
-    w.stats = opt.stats;
-    w.dataDir = dataDir;
-    std::string error;
-    backend = vk::gl::CreateBackend(w, &error);
-    if (!backend) {
-      std::fprintf(stderr, "velkin-td: %s\n", error.c_str());
-      return 1;
-    }
-#else
-    std::fprintf(stderr, "velkin-td: this build has no windowed back end; run with --headless\n");
+    std::fprintf(stderr, "velkin-td: this build has no windowed back end yet; run with --headless\n");
     return 1;
-#endif
-  } else {
-    if (!opt.screenshot.empty()) std::fprintf(stderr, "velkin-td: --screenshot needs a window (or SDL_VIDEODRIVER=offscreen); ignored with --headless\n");
-    auto headless = std::make_unique<vk::HeadlessBackend>();
-    clock = headless.get();
-    backend = std::move(headless);
   }
+  auto headless = std::make_unique<vk::HeadlessBackend>();
+  vk::HeadlessBackend* clock = headless.get();
+  backend = std::move(headless);
 
   if (!LoadFirstScene(opt)) return 1;
 
@@ -138,7 +134,7 @@ int Run(const Options& opt) {
       last = now;
     }
     vk::Engine::RunFrame(dt);
-    if (clock) clock->Advance(dt);
+    clock->Advance(dt);
     backend->Draw(vk::Time::fixedStepAlpha());
     backend->Present();
     ++frames;
@@ -147,13 +143,13 @@ int Run(const Options& opt) {
     if (opt.headless && opt.frames < 0 && !vk::Engine::runHeld()) break;
   }
 
-  backend->Finish();
   const std::string sceneName = vk::SceneManager::active() ? vk::SceneManager::active()->name() : "";
   vk::run_report::SetInt("frames", frames);
   vk::run_report::SetInt("fixedSteps", vk::Time::fixedStepCount());
   vk::run_report::SetNumber("simSeconds", std::round(vk::Time::timeD() * 1e6) / 1e6);
   vk::run_report::SetString("scene", sceneName);
   vk::Engine::Shutdown();
+  vk::Input::instance = nullptr;
   vk::log::Flush();
   std::printf("%s\n", vk::run_report::ToJson().c_str());
   std::fflush(stdout);

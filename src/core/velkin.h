@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +24,6 @@ namespace td {
 class Unit;
 class UnitTower;
 class UnitCreep;
-class FPSWeapon;
 struct Ability;
 struct Perk;
 

@@ -1,0 +1,63 @@
+// `velkin-td --check-content` on the shipped content and on broken copies.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ExeRun {
+  int code = -1;
+  std::string output;
+};
+
+ExeRun RunCheck(const std::string& assets, const fs::path& work) {
+  const fs::path out = work / "out.txt";
+  std::string cmd = std::string(VELKIN_EXE) + " --check-content --data-dir " + (work / "data").string();
+  if (!assets.empty()) cmd += " --assets " + assets;
+  cmd += " > " + out.string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+class CheckContent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/velkin-check-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    work_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(work_); }
+  fs::path work_;
+};
+
+TEST_F(CheckContent, ShippedContentPasses) {
+  const ExeRun r = RunCheck(VELKIN_TEST_ASSETS, work_);
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find(": 0 problems"), std::string::npos) << r.output;
+}
+
+TEST_F(CheckContent, BrokenCopyFailsNamingFileAndPlace) {
+  const fs::path assets = work_ / "assets";
+  fs::copy(VELKIN_TEST_ASSETS, assets, fs::copy_options::recursive);
+  fs::create_directories(assets / "Prefabs");
+  std::ofstream(assets / "Prefabs" / "Odd.json") << R"({"name": "Odd", "components": [{"type": "NoSuchPart"}]})";
+  std::ofstream(assets / "Prefabs" / "Torn.json") << "{\"name\": \"Torn\",";
+  const ExeRun r = RunCheck(assets.string(), work_);
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("Prefabs/Odd.json /components/0/type: unknown component type \"NoSuchPart\""),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Prefabs/Torn.json: broken JSON"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(": 2 problems"), std::string::npos) << r.output;
+}
+
+}  // namespace
