@@ -1,0 +1,45 @@
+// Base of everything the interface draws (images, texts): a colour, whether
+// pointers stop at it, and a tint that buttons use for their states.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/ui/draw_list.h"
+
+#include <glm/vec4.hpp>
+
+namespace vk::ui {
+
+class RectTransform;
+
+// What a picture needs to add itself to the frame's draw list.
+struct DrawContext {
+  DrawList* list = nullptr;
+  float alpha = 1.0f;   // the canvas groups above it
+  float pixelScale = 1.0f;  // screen pixels per unit at this element
+  Clip clip;
+};
+
+class Graphic : public Component {
+ public:
+  glm::vec4 color{1.0f};     // RGBA 0..1
+  bool raycastTarget = true;  // pointers stop at this picture
+
+  // Multiplies the colour when drawn; a button's normal, hover and pressed
+  // tints go here so the designer's colour stays as set.
+  void SetTint(glm::vec4 tint) noexcept { tint_ = tint; }
+  [[nodiscard]] glm::vec4 tint() const noexcept { return tint_; }
+  [[nodiscard]] glm::vec4 DrawnColor(float groupAlpha) const noexcept {
+    glm::vec4 c = color * tint_;
+    c.a *= groupAlpha;
+    return c;
+  }
+
+  [[nodiscard]] RectTransform* rectTransform() const;
+  // Adds the picture to the draw list.
+  virtual void Populate(DrawContext& ctx) = 0;
+
+ private:
+  glm::vec4 tint_{1.0f};
+};
+
+}  // namespace vk::ui

@@ -1,0 +1,62 @@
+// The rectangle of an interface element: anchors in its parent's rectangle,
+// a pivot, a size and an anchored position, on top of the object's ordinary
+// transform. The transform's local position is where the pivot sits in the
+// parent's space (origin at the parent's pivot); the anchored position is
+// the same point measured from the anchors, so an element pinned to a corner
+// keeps its distance to that corner when the screen changes size.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/ui/rect.h"
+
+#include <glm/vec2.hpp>
+
+namespace vk::ui {
+
+class RectTransform : public Component {
+  VK_COMPONENT(RectTransform)
+
+  // Designer-set placement.
+  glm::vec2 anchorMin{0.5f};   // lower-left anchor, fraction of the parent
+  glm::vec2 anchorMax{0.5f};   // upper-right anchor, fraction of the parent
+  glm::vec2 pivot{0.5f};       // the point the position names, fraction of the element
+  glm::vec2 sizeDelta{100.0f};  // size beyond the anchors' span, units
+
+  // The anchored position a freshly loaded element starts at.
+  void SetStartAnchoredPosition(glm::vec2 p) noexcept { startAnchoredPosition_ = p; }
+
+  [[nodiscard]] glm::vec2 anchoredPosition() const;
+  void SetAnchoredPosition(glm::vec2 p);
+  // Width and height in units, anchors' span included.
+  [[nodiscard]] glm::vec2 size() const;
+  // Sets the size keeping the anchors (the size delta absorbs the span).
+  void SetSize(glm::vec2 size);
+  // The element's rectangle in its own space (origin at the pivot).
+  [[nodiscard]] Rect rect() const;
+  // The parent element's rectangle in the parent's own space; for a root
+  // element, an empty rectangle at the origin.
+  [[nodiscard]] Rect ParentRect() const;
+  [[nodiscard]] RectTransform* parentRect() const;
+
+  // Lower left, lower right, upper right, upper left, in world space (screen
+  // pixels for a screen-space canvas).
+  void GetWorldCorners(glm::vec2 out[4]) const;
+  // True when the screen point falls inside the element's rectangle.
+  [[nodiscard]] bool ContainsScreenPoint(glm::vec2 p) const;
+
+  void Awake() override { Place(); }
+
+  // Keeps the anchored position when the parent's rectangle or the anchors
+  // changed since the last layout: the layout pass calls it, parents first.
+  void FollowAnchors();
+
+ private:
+  void Place();
+  [[nodiscard]] glm::vec2 AnchorRef() const;
+
+  glm::vec2 startAnchoredPosition_{0.0f};
+  bool placed_ = false;
+  glm::vec2 anchorRef_{0.0f};  // anchor point at the last placement
+};
+
+}  // namespace vk::ui

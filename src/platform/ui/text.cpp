@@ -1,0 +1,38 @@
+#include "platform/ui/text.h"
+
+#include "platform/transform.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+
+#include <cmath>
+
+namespace vk::ui {
+
+void Text::Populate(DrawContext& ctx) {
+  RectTransform* rt = rectTransform();
+  Font* font = resources::DefaultFont();
+  if (!rt || !font || text_.empty()) return;
+  const glm::vec4 col = DrawnColor(ctx.alpha);
+  if (col.a <= 0.0f) return;
+  // Screen pixels per unit here: the canvas scale times any scaling on the way.
+  const float scale = std::abs(transform().lossyScale().x);
+  if (scale <= 0.0f) return;
+  const int px = int(std::lround(float(fontSize) * scale));
+  if (px <= 0) return;
+  const glm::vec2 box = rt->size() * scale;
+  if (px != laidPixelSize_ || box != laidBox_ || alignment != laidAlignment_ || wrap != laidWrap_ ||
+      lineSpacing != laidSpacing_ || text_ != laidText_ || layout_.atlasGeneration != font->generation()) {
+    LayoutText(*font, text_, TextStyle{px, alignment, wrap, lineSpacing}, box, layout_);
+    laidText_ = text_;
+    laidPixelSize_ = px;
+    laidBox_ = box;
+    laidAlignment_ = alignment;
+    laidWrap_ = wrap;
+    laidSpacing_ = lineSpacing;
+  }
+  glm::vec2 c[4];
+  rt->GetWorldCorners(c);
+  AppendText(*ctx.list, *font, layout_, c[0], col, ctx.clip);
+}
+
+}  // namespace vk::ui

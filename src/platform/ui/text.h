@@ -1,0 +1,44 @@
+// A text label in the interface font: content (UTF-8), colour, size,
+// alignment and wrapping. Rasterised at the exact pixel size it covers on
+// screen, so it stays sharp at any window size and canvas scale.
+#pragma once
+
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout_math.h"
+#include "platform/ui/text_layout.h"
+
+#include <string>
+
+namespace vk::ui {
+
+class Text : public Graphic {
+  VK_COMPONENT(Text)
+
+  int fontSize = 14;  // units (pixels before the canvas scale)
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;          // break lines wider than the rectangle
+  float lineSpacing = 1.0f;  // multiple of the font's line height
+
+  Text() { raycastTarget = false; }
+  Text(const Text&) = default;
+
+  [[nodiscard]] const std::string& text() const noexcept { return text_; }
+  void SetText(std::string t) { text_ = std::move(t); }
+
+  void Populate(DrawContext& ctx) override;
+  // The layout as last drawn (pixels), for tests and measuring.
+  [[nodiscard]] const TextLayout& layout() const noexcept { return layout_; }
+
+ private:
+  std::string text_;
+  TextLayout layout_;
+  // What the cached layout was made from.
+  std::string laidText_;
+  int laidPixelSize_ = -1;
+  glm::vec2 laidBox_{-1.0f};
+  TextAnchor laidAlignment_ = TextAnchor::UpperLeft;
+  bool laidWrap_ = true;
+  float laidSpacing_ = 1.0f;
+};
+
+}  // namespace vk::ui
