@@ -19,8 +19,30 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/player_store.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Every heap allocation of the process is counted, so a frame's steady
+// state can be shown to take nothing from the heap.
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace fs = std::filesystem;
 
@@ -147,6 +169,105 @@ void BM_SqliteCommitPerWrite(benchmark::State& state) {
 BENCHMARK(BM_StoreWriteBehind)->MinTime(3.0)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SqliteCommitPerWrite)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// ---------------------------------------------------------------------------
+// Objects and routines
+
+// A unit-like component: a little work every frame.
+class Spinner : public vk::Component {
+  VK_COMPONENT(Spinner)
+  void Update() override { angle += 0.5f; }
+  float angle = 0;
+};
+
+// A cooldown-like routine: waits on a timer, forever.
+class Ticker : public vk::Component {
+  VK_COMPONENT(Ticker)
+ public:
+  vk::Routine Tick(double every) {
+    for (;;) {
+      ++ticks;
+      co_await vk::WaitSeconds(every);
+    }
+  }
+  long long ticks = 0;
+};
+
+constexpr int kObjects = 10000;
+constexpr int kRoutines = 1000;
+
+std::vector<vk::Component*> MakeSpinners() {
+  vk::SceneManager::CreateEmpty("Bench");
+  std::vector<vk::Component*> out;
+  for (int i = 0; i < kObjects; ++i) out.push_back(vk::GameObject::Create("unit")->AddComponent<Spinner>());
+  vk::Engine::RunFrame(1.0 / 60);  // Start everything
+  return out;
+}
+
+// The engine's frame-update pass over 10,000 live objects.
+void BM_EngineUpdatePass(benchmark::State& state) {
+  MakeSpinners();
+  for (auto _ : state) vk::world::RunUpdate();
+  state.SetItemsProcessed(state.iterations() * kObjects);
+  vk::Engine::Shutdown();
+}
+
+// Baseline: a plain loop of virtual calls over the same components.
+void BM_PlainVirtualLoop(benchmark::State& state) {
+  std::vector<vk::Component*> comps = MakeSpinners();
+  for (auto _ : state) {
+    for (vk::Component* c : comps) c->Update();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kObjects);
+  vk::Engine::Shutdown();
+}
+
+// Whole frames with 1,000 routines on timers of 0.05 s (3 frames): the
+// cost per routine resumed, and the heap allocations per frame.
+struct RoutineFigures {
+  double nsPerResume = 0;
+  double allocsPerFrame = -1;
+} gRoutineFigures;
+
+void BM_RoutinesOnTimers(benchmark::State& state) {
+  vk::Time::Reset();
+  vk::SceneManager::CreateEmpty("Bench");
+  auto* owner = vk::GameObject::Create("owner")->AddComponent<Ticker>();
+  for (int i = 0; i < kRoutines; ++i) owner->StartRoutine(owner->Tick(0.05));
+  for (int i = 0; i < 30; ++i) vk::Engine::RunFrame(1.0 / 60);  // warm the pools
+  const long long ticks0 = owner->ticks;
+  const long long allocs0 = gAllocations.load();
+  long long frames = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    vk::Engine::RunFrame(1.0 / 60);
+    ++frames;
+  }
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  const long long resumed = owner->ticks - ticks0;
+  gRoutineFigures.allocsPerFrame = double(gAllocations.load() - allocs0) / double(frames);
+  gRoutineFigures.nsPerResume = resumed > 0 ? ns / double(resumed) : 0;
+  state.counters["resumed"] = double(resumed);
+  state.SetItemsProcessed(resumed);
+  vk::Engine::Shutdown();
+}
+
+BENCHMARK(BM_EngineUpdatePass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutinesOnTimers)->Unit(benchmark::kMicrosecond);
+
+void PrintObjectFigures(const FigureReporter& reporter) {
+  const double pass = reporter.Rate("BM_EngineUpdatePass");
+  const double plain = reporter.Rate("BM_PlainVirtualLoop");
+  if (pass > 0 && plain > 0) {
+    fmt::print("objects: {:.2f} ns per object in the engine's update pass, {:.2f} ns in a plain virtual loop\n",
+               1e9 / pass, 1e9 / plain);
+    fmt::print("figure: update_pass_cost_vs_virtual_loop = {:.2f} (goal 1.5)\n", plain / pass);
+  }
+  fmt::print("figure: ns_per_routine_resumed = {:.1f}\n", gRoutineFigures.nsPerResume);
+  fmt::print("figure: allocs_per_frame = {:.2f} (goal 0)\n", gRoutineFigures.allocsPerFrame);
+}
+
 void PrintStoreFigures(const FigureReporter& reporter) {
   const double behind = reporter.Rate("BM_StoreWriteBehind/");
   const double perWrite = reporter.Rate("BM_SqliteCommitPerWrite/");
@@ -185,6 +306,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   fmt::print("machine: {} hardware threads\n", std::thread::hardware_concurrency());
+  PrintObjectFigures(reporter);
   PrintStoreFigures(reporter);
   return 0;
 }

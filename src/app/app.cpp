@@ -4,12 +4,15 @@
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/log.h"
+#include "platform/player_store.h"
+#include "platform/random.h"
 #include "platform/run_report.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,12 +27,6 @@ namespace {
 // same seed and inputs give the same game, frame for frame.
 constexpr double kVirtualFrame = 1.0 / 60.0;
 
-std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velkin-td";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/velkin-td";
-  return "velkin-td-data";
-}
-
 bool PrepareDataDir(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -39,6 +36,14 @@ bool PrepareDataDir(const std::string& dir) {
   }
   vk::log::SetFile(dir + "/velkin-td.log");
   return true;
+}
+
+// The player's store: written behind the game once a second, at once on a
+// scene change, and at the end of the run.
+void OpenStore(const std::string& dataDir) {
+  vk::Store().Open(dataDir);
+  vk::Engine::AddHook(vk::EnginePhase::EndOfFrame, [] { vk::Store().Tick(vk::Time::realtimeD()); });
+  vk::SceneManager::AddSceneChangeListener([](const vk::Scene&) { vk::Store().Flush(); });
 }
 
 bool LoadFirstScene(const Options& opt) {
@@ -76,7 +81,7 @@ void AddFlags(CLI::App& cli, Options& opt) {
   cli.add_flag("--headless", opt.headless, "no window, no sound; without --frames the run ends when the game is over");
   cli.add_option("--frames", opt.frames, "stop after N frames; the run uses the virtual clock (1/60 s a frame)")
       ->check(CLI::NonNegativeNumber);
-  cli.add_option("--seed", opt.seed, "the game's random seed");
+  cli.add_option("--seed", opt.seed, "the game's random seed (default: from the clock)")->check(CLI::NonNegativeNumber);
   cli.add_option("--data-dir", opt.dataDir, "the player's data folder (store, log, screenshots)");
   cli.add_option("--scene", opt.scene, "a scene of the build list by name or index");
   cli.add_option("--scene-file", opt.sceneFile, "a scene file from anywhere; resource paths still resolve under the assets")
@@ -92,8 +97,14 @@ int Run(const Options& opt) {
   vk::run_report::SetInt("fixedSteps", 0);
   vk::run_report::SetNumber("simSeconds", 0);
   vk::run_report::SetString("scene", "");
-  const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  const std::string dataDir = opt.dataDir.empty() ? vk::DefaultDataDir() : opt.dataDir;
   if (!PrepareDataDir(dataDir)) return 1;
+  OpenStore(dataDir);
+  const std::uint64_t seed =
+      opt.seed >= 0 ? std::uint64_t(opt.seed)
+                    : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  vk::Random::Seed(seed);
+  vk::run_report::SetInt("seed", (long long)(seed & 0x7fffffffffffffffULL));
 
   if (!opt.assetsDir.empty()) vk::Resources::SetAssetsDir(opt.assetsDir);
   if (opt.checkContent) {
@@ -150,6 +161,7 @@ int Run(const Options& opt) {
   vk::run_report::SetString("scene", sceneName);
   vk::Engine::Shutdown();
   vk::Input::instance = nullptr;
+  vk::Store().Close();
   vk::log::Flush();
   std::printf("%s\n", vk::run_report::ToJson().c_str());
   std::fflush(stdout);

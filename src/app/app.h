@@ -12,7 +12,7 @@ namespace app {
 struct Options {
   bool headless = false;
   long long frames = -1;  // stop after this many frames; -1 runs on
-  unsigned long long seed = 1;
+  long long seed = -1;  // -1: from the clock (the report names it)
   std::string dataDir;
   std::string scene;
   std::string assetsDir;   // --assets

@@ -1,0 +1,61 @@
+// The executable as a script sees it: flags, exit codes, the closing line.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct RunResult {
+  int code = -1;
+  std::string out;
+};
+
+RunResult RunGame(const std::string& args) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "velkin-cli-test").string();
+  const std::string cmd = std::string(VELKIN_EXE) + " --data-dir " + dir + " " + args + " 2>/dev/null";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), int(buf.size()), p)) r.out += buf.data();
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string LastLine(const std::string& s) {
+  std::string t = s;
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  const auto nl = t.rfind('\n');
+  return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+TEST(CommandLine, HeadlessFramesEndWithOneLineOfJson) {
+  const RunResult r = RunGame("--headless --frames 600 --seed 3");
+  EXPECT_EQ(r.code, 0);
+  const std::string last = LastLine(r.out);
+  EXPECT_EQ(last.front(), '{');
+  EXPECT_NE(last.find("\"frames\":600"), std::string::npos) << last;
+  // 600 frames of 1/60 s at the default 0.02 s step.
+  EXPECT_NE(last.find("\"fixedSteps\":500"), std::string::npos) << last;
+  EXPECT_NE(last.find("\"simSeconds\":10"), std::string::npos) << last;
+}
+
+TEST(CommandLine, ExitCodes) {
+  struct Case {
+    const char* args;
+    int code;
+  };
+  for (const Case c : {Case{"--help", 0}, Case{"--no-such-flag", 2}, Case{"--frames -3", 2},
+                       Case{"--frames many", 2}, Case{"--headless --scene NoSuchScene --frames 1", 1}}) {
+    EXPECT_EQ(RunGame(c.args).code, c.code) << c.args;
+  }
+  EXPECT_NE(RunGame("--help").out.find("--headless"), std::string::npos);
+}
+
+}  // namespace
