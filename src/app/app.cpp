@@ -10,6 +10,12 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 
+#include "app/demo_scene.h"
+
+#if VELKIN_HAVE_GL
+#include "platform/gl/gl_backend.h"
+#endif
+
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -84,6 +90,13 @@ void AddFlags(CLI::App& cli, Options& opt) {
   cli.add_option("--seed", opt.seed, "the game's random seed (default: from the clock)")->check(CLI::NonNegativeNumber);
   cli.add_option("--data-dir", opt.dataDir, "the player's data folder (store, log, screenshots)");
   cli.add_option("--scene", opt.scene, "a scene of the build list by name or index");
+  cli.add_option("--width", opt.width, "window width in pixels (default 1280)")->check(CLI::Range(64, 16384));
+  cli.add_option("--height", opt.height, "window height in pixels (default 720)")->check(CLI::Range(64, 16384));
+  cli.add_flag("--fullscreen", opt.fullscreen, "fill the screen");
+  cli.add_option("--fps", opt.fps, "frame cap (default 60; 0 runs uncapped)")->check(CLI::Range(0, 1000));
+  cli.add_option("--screenshot", opt.screenshot, "write the last frame as PNG to this file");
+  cli.add_flag("--stats", opt.stats, "print frame time, draw calls and triangles every second");
+  cli.add_option("--units", opt.units, "moving units in the demo scene (default 24)")->check(CLI::Range(0, 100000));
   cli.add_option("--scene-file", opt.sceneFile, "a scene file from anywhere; resource paths still resolve under the assets")
       ->check(CLI::ExistingFile);
   cli.add_option("--assets", opt.assetsDir, "the content folder (default: beside the executable, then the source tree)")
@@ -106,6 +119,7 @@ int Run(const Options& opt) {
   vk::Random::Seed(seed);
   vk::run_report::SetInt("seed", (long long)(seed & 0x7fffffffffffffffULL));
 
+  demo::RegisterDemoScenes(opt.units);
   if (!opt.assetsDir.empty()) vk::Resources::SetAssetsDir(opt.assetsDir);
   if (opt.checkContent) {
     const std::size_t problems = vk::Resources::CheckAll();
@@ -123,13 +137,33 @@ int Run(const Options& opt) {
                       [&input] { input.BeginFrame(static_cast<float>(vk::Time::unscaledDeltaTime())); });
 
   std::unique_ptr<vk::Backend> backend;
+  vk::HeadlessBackend* clock = nullptr;
   if (!opt.headless) {
-    std::fprintf(stderr, "velkin-td: this build has no windowed back end yet; run with --headless\n");
+#if VELKIN_HAVE_GL
+    vk::gl::BackendOptions w;
+    w.width = opt.width;
+    w.height = opt.height;
+    w.fullscreen = opt.fullscreen;
+    w.fps = opt.fps;
+    w.screenshot = opt.screenshot;
+    w.stats = opt.stats;
+    w.dataDir = dataDir;
+    std::string error;
+    backend = vk::gl::CreateBackend(w, &error);
+    if (!backend) {
+      std::fprintf(stderr, "velkin-td: %s\n", error.c_str());
+      return 1;
+    }
+#else
+    std::fprintf(stderr, "velkin-td: this build has no windowed back end; run with --headless\n");
     return 1;
+#endif
+  } else {
+    if (!opt.screenshot.empty()) std::fprintf(stderr, "velkin-td: --screenshot needs a window (or SDL_VIDEODRIVER=offscreen); ignored with --headless\n");
+    auto headless = std::make_unique<vk::HeadlessBackend>();
+    clock = headless.get();
+    backend = std::move(headless);
   }
-  auto headless = std::make_unique<vk::HeadlessBackend>();
-  vk::HeadlessBackend* clock = headless.get();
-  backend = std::move(headless);
 
   if (!LoadFirstScene(opt)) return 1;
 
@@ -145,7 +179,7 @@ int Run(const Options& opt) {
       last = now;
     }
     vk::Engine::RunFrame(dt);
-    clock->Advance(dt);
+    if (clock) clock->Advance(dt);
     backend->Draw(vk::Time::fixedStepAlpha());
     backend->Present();
     ++frames;
@@ -154,6 +188,7 @@ int Run(const Options& opt) {
     if (opt.headless && opt.frames < 0 && !vk::Engine::runHeld()) break;
   }
 
+  backend->Finish();
   const std::string sceneName = vk::SceneManager::active() ? vk::SceneManager::active()->name() : "";
   vk::run_report::SetInt("frames", frames);
   vk::run_report::SetInt("fixedSteps", vk::Time::fixedStepCount());

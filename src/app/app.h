@@ -15,6 +15,15 @@ struct Options {
   long long seed = -1;  // -1: from the clock (the report names it)
   std::string dataDir;
   std::string scene;
+  // The window (ignored headless).
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  int fps = 60;
+  std::string screenshot;
+  bool stats = false;
+  // Moving units in the demo scene.
+  int units = 24;
   std::string assetsDir;   // --assets
   std::string sceneFile;   // --scene-file
   bool checkContent = false;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace td {
 class Unit;
 class UnitTower;
 class UnitCreep;
+class FPSWeapon;
 struct Ability;
 struct Perk;
 

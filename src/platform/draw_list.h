@@ -81,11 +81,19 @@ class DrawList {
   std::vector<MeshDraw> meshes;
   std::vector<DynamicVertex> vertices;
   std::vector<DynamicRun> runs;
+  // Flat shapes over the finished picture (figures, later the interface):
+  // pixels from the bottom-left, blended, never blurred.
+  std::vector<DynamicVertex> screenVertices;
 
   void Clear() {
     meshes.clear();
     vertices.clear();
     runs.clear();
+    screenVertices.clear();
+  }
+
+  void ScreenQuad(const DynamicVertex& a, const DynamicVertex& b, const DynamicVertex& c, const DynamicVertex& d) {
+    screenVertices.insert(screenVertices.end(), {a, b, c, a, c, d});
   }
 
   void AddMesh(const Mesh* mesh, const glm::mat4& model, glm::vec4 color, const SurfaceState& surface,

@@ -22,6 +22,9 @@ class Backend {
   // Seconds of real time since some start.
   [[nodiscard]] virtual double Now() = 0;
   [[nodiscard]] virtual bool windowed() const = 0;
+  // Called once after the last frame, before the run's report is printed
+  // (the closing screenshot, the run's drawing figures).
+  virtual void Finish() {}
 };
 
 // No window, no sound, a virtual clock advanced by the loop.

@@ -578,6 +578,35 @@ struct Device::Impl {
     }
   }
 
+  // Screen shapes go onto the picture being shown, after the blur.
+  void DrawScreen(const DrawList& list, FrameStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shown->fbo);
+    glViewport(0, 0, shown->width, shown->height);
+    glUseProgram(dynProg.id);
+    const glm::mat4 ortho(glm::vec4(2.0f / float(shown->width), 0, 0, 0), glm::vec4(0, 2.0f / float(shown->height), 0, 0),
+                          glm::vec4(0, 0, 1, 0), glm::vec4(-1, -1, 0, 1));
+    glUniformMatrix4fv(dynProg.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform1i(dynProg.fogOn, 0);
+    glUniform4f(dynProg.tint, 1, 1, 1, 1);
+    glUniform4f(dynProg.uvTransform, 1, 1, 0, 0);
+    SurfaceState s;
+    s.lit = false;
+    s.blend = BlendMode::Transparent;
+    s.overlay = true;
+    ApplySurface(dynProg, s);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, dynBuffer);
+    const std::size_t bytes = list.screenVertices.size() * sizeof(DynamicVertex);
+    if (bytes > dynCapacity) dynCapacity = bytes;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), list.screenVertices.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(list.screenVertices.size()));
+    ++stats.drawCalls;
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+  }
+
   void FullscreenPass(const Target& into, GLuint program) {
     glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
     glViewport(0, 0, into.width, into.height);
@@ -724,6 +753,7 @@ void Device::Render(const DrawList& list, int width, int height, bool present) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.shown->fbo);
     stats_.drawCalls += d.overlay(width, height);
   }
+  if (!list.screenVertices.empty()) d.DrawScreen(list, stats_);
   if (present) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.shown->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -18,8 +18,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
                 "): run with --headless, or set SDL_VIDEODRIVER=offscreen to draw without one");
   }
   const char* driver = SDL_GetCurrentVideoDriver();
+  const bool noScreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  // SDL falls back to drawing offscreen when it finds no display; the
+  // player asked for a window, so say so unless offscreen was asked for.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (noScreen && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("No display to open a window on: run with --headless, or set SDL_VIDEODRIVER=offscreen to draw without one");
+  }
   std::unique_ptr<Window> w(new Window());
-  w->offscreen_ = driver && std::strcmp(driver, "offscreen") == 0;
+  w->offscreen_ = noScreen;
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -1,0 +1,277 @@
+#include "core/game_control.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/object_pool.h"
+#include "core/perk_bonus.h"
+#include "core/startup_hook.h"
+#include "core/velkin.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/run_report.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace td {
+
+const char* GameStateName(GameState_ s) noexcept {
+  switch (s) {
+    case GameState_::Play: return "Play";
+    case GameState_::Pause: return "Pause";
+    case GameState_::Over: return "Over";
+  }
+  return "Play";
+}
+
+namespace {
+
+GameControl* Live() { return GameControl::instance.get(); }
+
+// Whether an object is switched on, up to its root. While a scene wakes, the
+// objects after game control are not active in the hierarchy yet, but they
+// are part of the level all the same.
+bool SwitchedOn(const vk::GameObject* go) {
+  for (; go; go = go->parent())
+    if (!go->activeSelf()) return false;
+  return true;
+}
+
+// The scene's managers in the order game control brings them up; several of
+// one step (the paths) keep their scene order.
+std::vector<StartupHook*> ManagersInStartupOrder() {
+  std::vector<StartupHook*> hooks;
+  for (StartupHook* h : vk::FindObjectsOfType<StartupHook>(true)) {
+    const auto* c = dynamic_cast<const vk::Component*>(h);
+    if (c && SwitchedOn(c->gameObject())) hooks.push_back(h);
+  }
+  std::stable_sort(hooks.begin(), hooks.end(), [](const StartupHook* a, const StartupHook* b) {
+    return a->GetStartupStep() < b->GetStartupStep();
+  });
+  return hooks;
+}
+
+}  // namespace
+
+// ============================================================ called once at start
+
+/*
+ * The creation step brings the level up in a fixed order, before any
+ * component of the scene runs its start step: the fixed step length, this
+ * instance, the object pool, then every manager of the scene by its step
+ * (node generator, path finder, the paths in scene order), the content
+ * databases, then resources, perks, building, abilities, first person and
+ * the indicators. A manager the scene lacks is skipped.
+ */
+void GameControl::Awake() {
+  vk::Time::SetFixedDeltaTime(timeStep);
+  instance.Reset(this);
+  thisT = &transform();
+  ObjectPoolManager::Init();
+  RunManagerStartup();
+  vk::Time::SetTimeScale(1);
+  // A headless run without a frame count goes on while the game does.
+  vk::Engine::HoldRun(true);
+  PublishRunReport();
+}
+
+void GameControl::RunManagerStartup() {
+  for (StartupHook* h : ManagersInStartupOrder()) h->RunStartupStep();
+}
+
+/*
+ * The start step runs once every component of the scene exists: the
+ * managers' own start hooks first (the build manager takes over the towers
+ * placed in the scene), then shots stop colliding with shots, life is cut to
+ * its cap and regeneration begins.
+ */
+void GameControl::Start() {
+  for (StartupHook* h : ManagersInStartupOrder()) h->OnGameStart();
+
+  if (capLife) playerLife = std::min(playerLife, GetPlayerLifeCap());
+  if (enableLifeGen) StartRoutine(LifeRegenRoutine());
+  PublishRunReport();
+}
+
+void GameControl::OnDestroy() {
+  PublishRunReport();
+  if (instance.Refers(this)) {
+    instance.Reset();
+    vk::Engine::HoldRun(false);
+  }
+}
+
+/*
+ * Life regenerates in whole points once a second of scaled game time: the
+ * rate and the perk bonus add up, whole points are paid, the fraction waits
+ * for the next second. It runs as long as the scene, also after game over,
+ * and stands still at time scale 0.
+ */
+vk::Routine GameControl::LifeRegenRoutine() {
+  float accumulated = 0;
+  while (true) {
+    co_await vk::WaitSeconds(1);
+    accumulated += lifeRegenRate + PerkBonus::LifeRegen();
+    int whole = 0;
+    while (accumulated >= 1) {
+      accumulated -= 1;
+      ++whole;
+    }
+    if (whole > 0) GainLife(whole);
+  }
+}
+
+// ============================================================ the game state
+
+void GameControl::StartGame() {
+  if (GameControl* gc = Live()) gc->gameStarted = true;
+}
+bool GameControl::IsGameStarted() {
+  const GameControl* gc = Live();
+  return gc && gc->gameStarted;
+}
+GameState_ GameControl::GetGameState() {
+  const GameControl* gc = Live();
+  return gc ? gc->gameState : GameState_::Play;
+}
+bool GameControl::IsGameOver() { return GetGameState() == GameState_::Over; }
+bool GameControl::IsGamePlaying() { return GetGameState() == GameState_::Play; }
+bool GameControl::IsGamePaused() { return GetGameState() == GameState_::Pause; }
+bool GameControl::HasPlayerWon() {
+  const GameControl* gc = Live();
+  return gc && gc->playerWon;
+}
+int GameControl::GetLevelID() {
+  const GameControl* gc = Live();
+  return gc ? gc->levelID : 1;
+}
+bool GameControl::ResetTargetAfterShoot() {
+  const GameControl* gc = Live();
+  return gc ? gc->resetTargetAfterShoot : true;
+}
+float GameControl::GetSellTowerRefundRatio() {
+  const GameControl* gc = Live();
+  return gc ? gc->sellTowerRefundRatio : 0.5f;
+}
+
+void GameControl::GameOver(bool won) {
+  GameControl* gc = Live();
+  if (!gc || gc->gameState == GameState_::Over) return;
+  gc->playerWon = won;
+  gc->gameState = GameState_::Over;
+  gc->PublishRunReport();
+  Velkin::OnGameOver(won);
+  // A headless run without a frame count ends with the game.
+  vk::Engine::HoldRun(false);
+}
+
+void GameControl::PauseGame() {
+  GameControl* gc = Live();
+  if (!gc || gc->gameState == GameState_::Over) return;
+  FastForwardOff();
+  gc->gameState = GameState_::Pause;
+  vk::Time::SetTimeScale(0);
+  gc->PublishRunReport();
+}
+
+void GameControl::ResumeGame() {
+  GameControl* gc = Live();
+  if (!gc || gc->gameState == GameState_::Over) return;
+  gc->gameState = GameState_::Play;
+  vk::Time::SetTimeScale(1);
+  gc->PublishRunReport();
+}
+
+void GameControl::SetTimeScaleWhilePlaying(float scale) {
+  if (Live() && IsGamePlaying()) vk::Time::SetTimeScale(scale);
+}
+
+// ============================================================ fast forward
+
+void GameControl::FastForward(bool flag) {
+  GameControl* gc = Live();
+  if (!gc) return;
+  vk::Time::SetTimeScale(flag ? gc->ffSpeed : 1.0f);
+  gc->fastforward = flag;
+  Velkin::OnFastForward(flag);
+}
+
+bool GameControl::IsFastForwardOn() {
+  const GameControl* gc = Live();
+  return gc && gc->fastforward;
+}
+
+// ============================================================ life
+
+int GameControl::GetPlayerLife() {
+  const GameControl* gc = Live();
+  return gc ? gc->playerLife : 0;
+}
+
+int GameControl::GetPlayerLifeCap() {
+  const GameControl* gc = Live();
+  if (!gc || !gc->capLife) return -1;
+  return gc->playerLifeCap + PerkBonus::LifeCap();
+}
+
+void GameControl::GainLife(int value) {
+  GameControl* gc = Live();
+  if (!gc) return;
+  gc->playerLife += value;
+  if (gc->capLife) gc->playerLife = std::min(gc->playerLife, GetPlayerLifeCap());
+  gc->PublishRunReport();
+  Velkin::OnLife(value);
+}
+
+void GameControl::LoseLife(int lifeCost) {
+  GameControl* gc = Live();
+  if (!gc) return;
+  gc->playerLife = std::max(0, gc->playerLife - lifeCost);
+  gc->PublishRunReport();
+  Velkin::OnLife(-lifeCost);
+  if (gc->playerLife <= 0) GameOver(false);
+}
+
+// ============================================================ scenes
+
+void GameControl::Load(const std::string& levelName) {
+  if (levelName.empty()) {
+    vk::LogWarning("Trying to load unspecificed scene");
+    return;
+  }
+  vk::Time::SetTimeScale(1);
+  vk::SceneManager::LoadScene(levelName);
+}
+
+void GameControl::LoadNextScene() {
+  if (const GameControl* gc = Live()) Load(gc->nextScene);
+}
+
+void GameControl::LoadMainMenu() {
+  if (const GameControl* gc = Live()) Load(gc->mainMenu);
+}
+
+void GameControl::RestartScene() {
+  vk::Time::SetTimeScale(1);
+  if (const vk::Scene* s = vk::SceneManager::active()) vk::SceneManager::LoadScene(s->name());
+}
+
+// ============================================================ the GameState signal line
+
+void GameControl::SetGameStateProperty(GameState value) {
+  if (value == gameState_) return;
+  const GameState previous = gameState_;
+  gameState_ = value;
+  GameStateChanged.Raise(value, previous);
+}
+
+// What a headless run reports at its end: the state of the game it played.
+void GameControl::PublishRunReport() const {
+  if (!instance.Refers(this)) return;
+  vk::run_report::SetString("state", GameStateName(gameState));
+  vk::run_report::SetBool("won", playerWon);
+  vk::run_report::SetInt("life", playerLife);
+}
+
+}  // namespace td

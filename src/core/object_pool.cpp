@@ -1,0 +1,230 @@
+#include "core/object_pool.h"
+
+#include <algorithm>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/transform.h"
+
+namespace td {
+
+namespace {
+
+ObjectPoolManager* Live() { return ObjectPoolManager::instance.get(); }
+
+vk::GameObject* ManagerObject() {
+  ObjectPoolManager* m = Live();
+  return m ? m->gameObject() : nullptr;
+}
+
+bool Usable(const Pool::Copy& c) {
+  const vk::GameObject* go = c.obj.get();
+  return go && !go->destroyPending();
+}
+
+// Parks a copy: inactive, under the manager's object.
+void Park(vk::GameObject* go) {
+  go->SetActive(false);
+  if (vk::GameObject* home = ManagerObject()) go->SetParent(home);
+}
+
+}  // namespace
+
+// ============================================================ Pool
+
+// Copies destroyed by someone else (a scene object that took a copy with it)
+// leave the lists instead of being handed out again.
+void Pool::DropGone() {
+  const auto gone = [](const Copy& c) { return !Usable(c); };
+  inactiveList.erase(std::remove_if(inactiveList.begin(), inactiveList.end(), gone), inactiveList.end());
+  activeList.erase(std::remove_if(activeList.begin(), activeList.end(), gone), activeList.end());
+}
+
+vk::GameObject* Pool::MakeCopy(const glm::vec3& pos, const glm::quat& rot) {
+  vk::GameObject* go = vk::Instantiate(templateObj, pos, rot);
+  if (go) go->SetActive(true);
+  return go;
+}
+
+vk::GameObject* Pool::Spawn(const glm::vec3& pos, const glm::quat& rot) {
+  DropGone();
+  Copy c;
+  if (inactiveList.empty()) {
+    c.obj.Reset(MakeCopy(pos, rot));
+    if (!c.obj) return nullptr;
+  } else {
+    c = inactiveList.front();
+    inactiveList.erase(inactiveList.begin());
+    vk::GameObject* go = c.obj.get();
+    go->SetParent(nullptr);
+    go->transform().SetPosition(pos);
+    go->transform().SetRotation(rot);
+    go->transform().SnapInterpolation();  // appears where it is put, without gliding there
+    go->SetActive(true);
+  }
+  c.use = ++uses_;
+  activeList.push_back(c);
+  return c.obj.get();
+}
+
+bool Pool::Unspawn(vk::GameObject* obj) {
+  for (std::size_t i = 0; i < activeList.size(); ++i) {
+    if (activeList[i].obj.get() != obj) continue;
+    Copy c = activeList[i];
+    activeList.erase(activeList.begin() + static_cast<std::ptrdiff_t>(i));
+    Park(obj);
+    c.use = 0;
+    inactiveList.push_back(c);
+    return true;
+  }
+  // A second hand-back of a parked copy is harmless.
+  return std::any_of(inactiveList.begin(), inactiveList.end(),
+                     [obj](const Copy& c) { return c.obj.get() == obj; });
+}
+
+void Pool::MatchObjectCount(int count) {
+  if (count > cap) return;
+  DropGone();
+  while (GetTotalObjectCount() < count) {
+    vk::GameObject* go = vk::Instantiate(templateObj);
+    if (!go) return;
+    Park(go);
+    inactiveList.push_back(Copy{vk::Handle<vk::GameObject>(go), 0});
+  }
+}
+
+int Pool::GetTotalObjectCount() const {
+  int n = 0;
+  for (const Copy& c : inactiveList) n += Usable(c) ? 1 : 0;
+  for (const Copy& c : activeList) n += Usable(c) ? 1 : 0;
+  return n;
+}
+
+std::uint32_t Pool::UseOf(const vk::GameObject* obj) const {
+  for (const Copy& c : activeList)
+    if (c.obj.get() == obj) return c.use;
+  return 0;
+}
+
+// ============================================================ the manager
+
+void ObjectPoolManager::Awake() {
+  if (!instance) instance.Reset(this);
+}
+
+void ObjectPoolManager::OnDestroy() {
+  if (instance.Refers(this)) instance.Reset();
+}
+
+void ObjectPoolManager::Init() {
+  if (Live()) return;
+  vk::GameObject* go = vk::GameObject::Create("ObjectPoolManager");
+  // Made its instance at once: during a scene's start-up its Awake may wait
+  // for the rest of the scene.
+  instance.Reset(go->AddComponent<ObjectPoolManager>());
+}
+
+vk::GameObject* ObjectPoolManager::Spawn(const vk::GameObject* obj, const glm::vec3& pos, const glm::quat& rot,
+                                         float activeDuration) {
+  if (!obj) {
+    vk::Log("NullReferenceException: obj unspecified");
+    return nullptr;
+  }
+  Init();
+  ObjectPoolManager* m = Live();
+  int id = GetPoolID(obj);
+  if (id < 0) {
+    vk::LogWarning("ObjectPoolManager: trying to spawn uninitiated object ({}), creating new pool", obj->name());
+    id = New(obj, 2);
+  }
+  Pool& pool = m->poolList[static_cast<std::size_t>(id)];
+  vk::GameObject* copy = pool.Spawn(pos, rot);
+  if (copy && activeDuration > 0)
+    m->StartRoutine(m->ReturnLater(vk::Handle<vk::GameObject>(copy), pool.UseOf(copy), activeDuration));
+  return copy;
+}
+
+vk::GameObject* ObjectPoolManager::Spawn(const vk::GameObject* obj, float activeDuration) {
+  return Spawn(obj, glm::vec3(0), glm::quat(1, 0, 0, 0), activeDuration);
+}
+
+vk::Transform* ObjectPoolManager::Spawn(const vk::Transform* obj, const glm::vec3& pos, const glm::quat& rot,
+                                        float activeDuration) {
+  vk::GameObject* copy = Spawn(obj ? obj->gameObject() : nullptr, pos, rot, activeDuration);
+  return copy ? &copy->transform() : nullptr;
+}
+
+vk::Transform* ObjectPoolManager::Spawn(const vk::Transform* obj, float activeDuration) {
+  return Spawn(obj, glm::vec3(0), glm::quat(1, 0, 0, 0), activeDuration);
+}
+
+void ObjectPoolManager::Unspawn(vk::GameObject* obj) {
+  if (!obj) return;
+  if (ObjectPoolManager* m = Live()) {
+    for (Pool& pool : m->poolList)
+      if (pool.Unspawn(obj)) return;
+  }
+  vk::Destroy(obj);
+}
+
+void ObjectPoolManager::Unspawn(vk::Transform* obj) { Unspawn(obj ? obj->gameObject() : nullptr); }
+
+void ObjectPoolManager::Unspawn(vk::GameObject* obj, float delay) {
+  if (!obj) return;
+  Init();
+  ObjectPoolManager* m = Live();
+  m->StartRoutine(m->ReturnLater(vk::Handle<vk::GameObject>(obj), m->UseOf(obj), delay));
+}
+
+void ObjectPoolManager::Unspawn(vk::Transform* obj, float delay) { Unspawn(obj ? obj->gameObject() : nullptr, delay); }
+
+/*
+ * A timed hand-back. The copy must still be on the use the return was set
+ * for: a copy handed back early and spawned again is not taken from its new
+ * user when the old timer runs out.
+ */
+vk::Routine ObjectPoolManager::ReturnLater(vk::Handle<vk::GameObject> copy, std::uint32_t use, float delay) {
+  co_await vk::WaitSeconds(delay);
+  vk::GameObject* go = copy.get();
+  if (go && UseOf(go) == use) Unspawn(go);
+}
+
+std::uint32_t ObjectPoolManager::UseOf(const vk::GameObject* obj) const {
+  for (const Pool& p : poolList)
+    if (std::uint32_t u = p.UseOf(obj)) return u;
+  return 0;
+}
+
+int ObjectPoolManager::New(const vk::GameObject* obj, int count) {
+  if (!obj) return -1;
+  Init();
+  ObjectPoolManager* m = Live();
+  const int id = GetPoolID(obj);
+  if (id >= 0) {
+    m->poolList[static_cast<std::size_t>(id)].MatchObjectCount(count);
+    return id;
+  }
+  Pool pool;
+  pool.templateObj = obj;
+  pool.MatchObjectCount(count);
+  m->poolList.push_back(std::move(pool));
+  return static_cast<int>(m->poolList.size()) - 1;
+}
+
+int ObjectPoolManager::New(const vk::Transform* obj, int count) { return New(obj ? obj->gameObject() : nullptr, count); }
+
+int ObjectPoolManager::GetPoolID(const vk::GameObject* obj) {
+  const ObjectPoolManager* m = Live();
+  if (!m || !obj) return -1;
+  for (std::size_t i = 0; i < m->poolList.size(); ++i)
+    if (m->poolList[i].templateObj == obj) return static_cast<int>(i);
+  return -1;
+}
+
+vk::Transform* ObjectPoolManager::GetOPMTransform() {
+  vk::GameObject* go = ManagerObject();
+  return go ? &go->transform() : nullptr;
+}
+
+}  // namespace td

@@ -1,0 +1,310 @@
+#include "platform/animator.h"
+
+#include "platform/game_object.h"
+#include "platform/time.h"
+#include "platform/transform.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vk {
+
+// ---------------------------------------------------------------- clips
+
+glm::vec3 AnimationTrack::Evaluate(float t) const {
+  if (keys.empty()) return Property::Scale == property ? glm::vec3(1.0f) : glm::vec3(0.0f);
+  if (t <= keys.front().first) return keys.front().second;
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    if (t <= keys[i].first) {
+      const float span = keys[i].first - keys[i - 1].first;
+      const float f = span > 0.0f ? (t - keys[i - 1].first) / span : 1.0f;
+      return glm::mix(keys[i - 1].second, keys[i].second, f);
+    }
+  }
+  return keys.back().second;
+}
+
+namespace {
+
+std::shared_ptr<AnimationClip> MakeClip(std::string name, float length, bool loop) {
+  auto c = std::make_shared<AnimationClip>();
+  c->name = std::move(name);
+  c->length = std::max(length, 0.0f);
+  c->loop = loop;
+  return c;
+}
+
+}  // namespace
+
+std::shared_ptr<AnimationClip> AnimationClip::Bob(std::string name, std::string part, float height, float period) {
+  auto c = MakeClip(std::move(name), period, true);
+  AnimationTrack t{std::move(part), AnimationTrack::Property::Position, {}};
+  const int n = 8;
+  for (int i = 0; i <= n; ++i) {
+    const float f = float(i) / float(n);
+    t.keys.push_back({f * period, {0.0f, height * 0.5f * (1.0f - std::cos(f * 6.2831853f)), 0.0f}});
+  }
+  c->tracks.push_back(std::move(t));
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Recoil(std::string name, std::string part, float distance,
+                                                     float duration) {
+  auto c = MakeClip(std::move(name), duration, false);
+  c->tracks.push_back({std::move(part),
+                       AnimationTrack::Property::Position,
+                       {{0.0f, glm::vec3(0.0f)},
+                        {duration * 0.15f, {0.0f, 0.0f, -distance}},
+                        {duration * 0.5f, {0.0f, 0.0f, -distance * 0.35f}},
+                        {duration, glm::vec3(0.0f)}}});
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::SpinUp(std::string name, std::string part, float degreesPerSecond,
+                                                     float duration) {
+  auto c = MakeClip(std::move(name), duration, false);
+  AnimationTrack t{std::move(part), AnimationTrack::Property::Rotation, {}};
+  // Steady acceleration: angle = ½ a t².
+  const float a = duration > 0.0f ? degreesPerSecond / duration : 0.0f;
+  const int n = 10;
+  for (int i = 0; i <= n; ++i) {
+    const float s = duration * float(i) / float(n);
+    t.keys.push_back({s, {0.0f, 0.5f * a * s * s, 0.0f}});
+  }
+  c->tracks.push_back(std::move(t));
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Rise(std::string name, float depth, float duration) {
+  auto c = MakeClip(std::move(name), duration, false);
+  c->tracks.push_back({"", AnimationTrack::Property::Position, {{0.0f, {0, -depth, 0}}, {duration, glm::vec3(0.0f)}}});
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Sink(std::string name, float depth, float duration) {
+  auto c = MakeClip(std::move(name), duration, false);
+  c->tracks.push_back({"", AnimationTrack::Property::Position, {{0.0f, glm::vec3(0.0f)}, {duration, {0, -depth, 0}}}});
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::TipOver(std::string name, float degrees, float duration) {
+  auto c = MakeClip(std::move(name), duration, false);
+  c->tracks.push_back({"",
+                       AnimationTrack::Property::Rotation,
+                       {{0.0f, glm::vec3(0.0f)}, {duration * 0.7f, {degrees, 0, 0}}, {duration, {degrees, 0, 0}}}});
+  c->tracks.push_back({"",
+                       AnimationTrack::Property::Position,
+                       {{0.0f, glm::vec3(0.0f)}, {duration * 0.6f, glm::vec3(0.0f)}, {duration, {0, -0.3f, 0}}}});
+  return c;
+}
+
+// ---------------------------------------------------------------- controller
+
+int AnimatorController::StateIndex(std::string_view state) const {
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == state) return int(i);
+  return -1;
+}
+
+int AnimatorController::ParameterIndex(std::string_view parameter) const {
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == parameter) return int(i);
+  return -1;
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::Unit() {
+  // Built once; never changed afterwards.
+  static const std::shared_ptr<const AnimatorController> kUnit = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Unit";
+    using P = ParameterType;
+    for (const char* t : {"Spawn", "Hit", "Attack", "Construct", "Deconstruct"}) c->parameters.push_back({t, P::Trigger});
+    c->parameters.push_back({"Destroyed", P::Bool});
+    c->parameters.push_back({"Destination", P::Bool});
+    c->parameters.push_back({"Speed", P::Float});
+    c->states = {{"Idle", "DummyIdle"},           {"Move", "DummyMove"},
+                 {"Spawn", "DummySpawn"},         {"Hit", "DummyHit"},
+                 {"Attack", "DummyAttack"},       {"Construct", "DummyConstruct"},
+                 {"Deconstruct", "DummyDeconstruct"}, {"Destroyed", "DummyDestroyed"},
+                 {"Destination", "DummyDestination"}};
+    using M = ConditionMode;
+    // The end states win over everything and are never left until a rebind.
+    c->transitions.push_back({"", "Destroyed", {{M::If, "Destroyed"}}, false});
+    c->transitions.push_back({"", "Destination", {{M::If, "Destination"}}, false});
+    for (const char* t : {"Spawn", "Hit", "Attack", "Construct", "Deconstruct"})
+      c->transitions.push_back({"", t, {{M::If, t}}, false});
+    c->transitions.push_back({"Idle", "Move", {{M::Greater, "Speed", 0.01f}}, false});
+    c->transitions.push_back({"Move", "Idle", {{M::Less, "Speed", 0.01f}}, false});
+    for (const char* t : {"Spawn", "Hit", "Attack", "Construct", "Deconstruct"}) {
+      c->transitions.push_back({t, "Move", {{M::Greater, "Speed", 0.01f}}, true});
+      c->transitions.push_back({t, "Idle", {}, true});
+    }
+    return std::shared_ptr<const AnimatorController>(std::move(c));
+  }();
+  return kUnit;
+}
+
+// ---------------------------------------------------------------- animator
+
+Animator::Animator(const Animator& o)
+    : Component(o), controller(o.controller), speed(o.speed), overrides_(o.overrides_) {}
+
+void Animator::SetOverride(std::string_view placeholder, std::shared_ptr<AnimationClip> clip) {
+  for (auto& [name, c] : overrides_) {
+    if (name == placeholder) {
+      c = std::move(clip);
+      return;
+    }
+  }
+  overrides_.emplace_back(std::string(placeholder), std::move(clip));
+}
+
+const AnimationClip* Animator::ClipFor(std::string_view placeholder) const {
+  if (placeholder.empty()) return nullptr;
+  for (const auto& [name, c] : overrides_)
+    if (name == placeholder) return c.get();
+  return nullptr;
+}
+
+float Animator::GetClipLength(std::string_view placeholder) const {
+  const AnimationClip* c = ClipFor(placeholder);
+  return c ? c->length : 0.0f;
+}
+
+void Animator::EnsureParameters() {
+  if (boundTo_ == controller.get()) return;
+  boundTo_ = controller.get();
+  values_.clear();
+  if (controller)
+    for (const auto& p : controller->parameters) values_.push_back(p.defaultValue);
+  state_ = 0;
+  stateTime_ = 0.0f;
+}
+
+void Animator::SetTrigger(std::string_view name) { SetFloat(name, 1.0f); }
+void Animator::ResetTrigger(std::string_view name) { SetFloat(name, 0.0f); }
+void Animator::SetBool(std::string_view name, bool value) { SetFloat(name, value ? 1.0f : 0.0f); }
+bool Animator::GetBool(std::string_view name) const { return GetFloat(name) != 0.0f; }
+
+void Animator::SetFloat(std::string_view name, float value) {
+  EnsureParameters();
+  const int i = controller ? controller->ParameterIndex(name) : -1;
+  if (i >= 0) values_[std::size_t(i)] = value;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  const int i = controller && boundTo_ == controller.get() ? controller->ParameterIndex(name) : -1;
+  if (i >= 0) return values_[std::size_t(i)];
+  if (controller) {
+    const int d = controller->ParameterIndex(name);
+    if (d >= 0) return controller->parameters[std::size_t(d)].defaultValue;
+  }
+  return 0.0f;
+}
+
+void Animator::Rebind() {
+  boundTo_ = nullptr;
+  EnsureParameters();
+  for (Part& p : parts_) {
+    if (!p.transform) continue;
+    p.transform->SetLocalPosition(p.restPosition);
+    p.transform->SetLocalEulerAngles(p.restEuler);
+    p.transform->SetLocalScale(p.restScale);
+  }
+  Enter(0);
+}
+
+std::string_view Animator::currentState() const {
+  if (!controller || state_ < 0 || std::size_t(state_) >= controller->states.size()) return {};
+  return controller->states[std::size_t(state_)].name;
+}
+
+bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
+  for (const auto& c : t.conditions) {
+    const int i = controller->ParameterIndex(c.parameter);
+    const float v = i >= 0 ? values_[std::size_t(i)] : 0.0f;
+    switch (c.mode) {
+      case AnimatorController::ConditionMode::If: if (v == 0.0f) return false; break;
+      case AnimatorController::ConditionMode::IfNot: if (v != 0.0f) return false; break;
+      case AnimatorController::ConditionMode::Greater: if (!(v > c.threshold)) return false; break;
+      case AnimatorController::ConditionMode::Less: if (!(v < c.threshold)) return false; break;
+    }
+  }
+  return true;
+}
+
+void Animator::Enter(int state) {
+  state_ = state;
+  stateTime_ = 0.0f;
+}
+
+Animator::Part* Animator::PartFor(const std::string& path) {
+  for (Part& p : parts_)
+    if (p.path == path) return p.transform ? &p : nullptr;
+  Part p;
+  p.path = path;
+  GameObject* go = path.empty() ? gameObject() : (gameObject() ? gameObject()->Find(path) : nullptr);
+  if (go) {
+    p.transform = &go->transform();
+    p.restPosition = p.transform->localPosition();
+    p.restEuler = p.transform->localEulerAngles();
+    p.restScale = p.transform->localScale();
+  }
+  parts_.push_back(std::move(p));
+  return parts_.back().transform ? &parts_.back() : nullptr;
+}
+
+void Animator::Step(float dt) {
+  if (!controller || controller->states.empty()) return;
+  EnsureParameters();
+  stateTime_ += dt * speed;
+  const auto& state = controller->states[std::size_t(state_)];
+  const AnimationClip* clip = ClipFor(state.motion);
+  const bool ended = !clip || (!clip->loop && stateTime_ >= clip->length);
+  for (const auto& t : controller->transitions) {
+    const int to = controller->StateIndex(t.to);
+    if (to < 0 || to == state_) continue;
+    if (!t.from.empty() && t.from != state.name) continue;
+    if (t.atEnd && !ended) continue;
+    if (!ConditionsHold(t)) continue;
+    // Triggers are used up by the transition they fire.
+    for (const auto& c : t.conditions) {
+      const int i = controller->ParameterIndex(c.parameter);
+      if (i >= 0 && controller->parameters[std::size_t(i)].type == AnimatorController::ParameterType::Trigger)
+        values_[std::size_t(i)] = 0.0f;
+    }
+    Enter(to);
+    break;
+  }
+  Pose();
+}
+
+void Animator::Pose() {
+  const AnimationClip* clip = ClipFor(controller->states[std::size_t(state_)].motion);
+  // Parts the clip does not move rest where they were first found.
+  for (Part& p : parts_) {
+    if (!p.transform) continue;
+    p.transform->SetLocalPosition(p.restPosition);
+    p.transform->SetLocalEulerAngles(p.restEuler);
+    p.transform->SetLocalScale(p.restScale);
+  }
+  if (!clip) return;
+  float t = stateTime_;
+  if (clip->loop && clip->length > 0.0f) t = std::fmod(t, clip->length);
+  for (const AnimationTrack& track : clip->tracks) {
+    Part* p = PartFor(track.path);
+    if (!p) continue;
+    const glm::vec3 v = track.Evaluate(t);
+    switch (track.property) {
+      case AnimationTrack::Property::Position: p->transform->SetLocalPosition(p->restPosition + v); break;
+      case AnimationTrack::Property::Rotation: p->transform->SetLocalEulerAngles(p->restEuler + v); break;
+      case AnimationTrack::Property::Scale: p->transform->SetLocalScale(p->restScale * v); break;
+    }
+  }
+}
+
+void Animator::Update() { Step(Time::deltaTime()); }
+
+}  // namespace vk

@@ -1,0 +1,157 @@
+// Animation of the game's models: clips of keyframed poses of named parts
+// (a barrel's recoil, a pump's bob, a tower rising out of the ground), a
+// controller of states and transitions driven by parameters (triggers,
+// booleans, floats), and the animator component that runs them.
+//
+// A controller plays placeholder clips by name ("DummyIdle", "DummyHit"...);
+// each animator can override a placeholder with a clip of its own model, so
+// one controller serves every unit. Clip poses are offsets from the pose a
+// part had when the animator first moved it: positions add, angles add,
+// scales multiply.
+#pragma once
+
+#include "platform/component.h"
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vk {
+
+class Transform;
+
+struct AnimationTrack {
+  enum class Property { Position, Rotation, Scale };  // rotation keys are Euler degrees
+  std::string path;  // child path from the animator's object ("Turret/Barrel"); "" is the object itself
+  Property property = Property::Position;
+  std::vector<std::pair<float, glm::vec3>> keys;  // (seconds, value), in time order
+
+  // Linear between keys, held before the first and after the last.
+  [[nodiscard]] glm::vec3 Evaluate(float t) const;
+};
+
+class AnimationClip {
+ public:
+  std::string name;
+  float length = 0.0f;  // seconds
+  bool loop = false;
+  std::vector<AnimationTrack> tracks;
+
+  // Procedural clips for models built from primitives.
+  // Up and down by `height` once per `period` (idle bobbing, a pump).
+  static std::shared_ptr<AnimationClip> Bob(std::string name, std::string part, float height, float period);
+  // Kicks back `distance` along -z and eases forward again (a gun firing).
+  static std::shared_ptr<AnimationClip> Recoil(std::string name, std::string part, float distance, float duration);
+  // Spins about y, speeding up to `degreesPerSecond` over `duration` (a rotary barrel).
+  static std::shared_ptr<AnimationClip> SpinUp(std::string name, std::string part, float degreesPerSecond,
+                                               float duration);
+  // Rises from `depth` below its place to its place (construction).
+  static std::shared_ptr<AnimationClip> Rise(std::string name, float depth, float duration);
+  // Sinks `depth` into the ground (deconstruction).
+  static std::shared_ptr<AnimationClip> Sink(std::string name, float depth, float duration);
+  // Tips over by `degrees` about x and sinks a little (destruction).
+  static std::shared_ptr<AnimationClip> TipOver(std::string name, float degrees, float duration);
+};
+
+class AnimatorController {
+ public:
+  enum class ParameterType { Trigger, Bool, Float };
+  struct Parameter {
+    std::string name;
+    ParameterType type = ParameterType::Trigger;
+    float defaultValue = 0.0f;  // bools: 0 or 1
+  };
+  enum class ConditionMode { If, IfNot, Greater, Less };  // If: a set trigger or a true bool
+  struct Condition {
+    ConditionMode mode = ConditionMode::If;
+    std::string parameter;
+    float threshold = 0.0f;
+  };
+  struct State {
+    std::string name;
+    std::string motion;  // placeholder clip name; empty plays nothing
+  };
+  struct Transition {
+    std::string from;  // empty: from any state (except the target itself)
+    std::string to;
+    std::vector<Condition> conditions;
+    bool atEnd = false;  // only once the state's clip has played through
+  };
+
+  std::string name;
+  std::vector<Parameter> parameters;
+  std::vector<State> states;  // the first is the default state
+  std::vector<Transition> transitions;
+
+  [[nodiscard]] int StateIndex(std::string_view state) const;
+  [[nodiscard]] int ParameterIndex(std::string_view parameter) const;
+
+  // The controller of towers and creeps: placeholders "DummyIdle", "DummyMove",
+  // "DummySpawn", "DummyHit", "DummyAttack", "DummyConstruct", "DummyDeconstruct",
+  // "DummyDestroyed", "DummyDestination"; triggers "Spawn", "Hit", "Attack",
+  // "Construct", "Deconstruct"; bools "Destroyed", "Destination"; float "Speed"
+  // (walking above 0.01).
+  [[nodiscard]] static std::shared_ptr<const AnimatorController> Unit();
+};
+
+class Animator : public Component {
+  VK_COMPONENT(Animator)
+
+  Animator() = default;
+  Animator(const Animator& o);
+
+  std::shared_ptr<const AnimatorController> controller;
+  float speed = 1.0f;
+
+  // Clips standing in for the controller's placeholders, by placeholder name.
+  void SetOverride(std::string_view placeholder, std::shared_ptr<AnimationClip> clip);
+  [[nodiscard]] const AnimationClip* ClipFor(std::string_view placeholder) const;
+  // Length in seconds of the clip a placeholder plays; 0 without one.
+  [[nodiscard]] float GetClipLength(std::string_view placeholder) const;
+
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  void SetBool(std::string_view name, bool value);
+  [[nodiscard]] bool GetBool(std::string_view name) const;
+  void SetFloat(std::string_view name, float value);
+  [[nodiscard]] float GetFloat(std::string_view name) const;
+
+  // Back to the default state with the parameters' default values and every
+  // animated part at its resting pose.
+  void Rebind();
+  [[nodiscard]] std::string_view currentState() const;
+  // Seconds spent in the current state.
+  [[nodiscard]] float stateTime() const { return stateTime_; }
+
+  // Advances by `dt` seconds: takes a transition whose conditions hold,
+  // then poses the parts (Update does this with the scaled frame time).
+  void Step(float dt);
+
+  void OnEnable() override { Rebind(); }
+  void Update() override;
+
+ private:
+  struct Part {
+    std::string path;
+    Transform* transform = nullptr;
+    glm::vec3 restPosition{0.0f}, restEuler{0.0f}, restScale{1.0f};
+  };
+  void EnsureParameters();
+  bool ConditionsHold(const AnimatorController::Transition& t) const;
+  void Enter(int state);
+  Part* PartFor(const std::string& path);
+  void Pose();
+
+  std::vector<std::pair<std::string, std::shared_ptr<AnimationClip>>> overrides_;
+  std::vector<float> values_;  // parallel to the controller's parameters
+  const AnimatorController* boundTo_ = nullptr;
+  std::vector<Part> parts_;
+  int state_ = 0;
+  float stateTime_ = 0.0f;
+};
+
+}  // namespace vk

@@ -1,0 +1,22 @@
+// The size of the game's view in pixels. The window back end keeps it up to
+// date as the window is resized; a headless run has the default size.
+#pragma once
+
+namespace vk {
+
+class Screen {
+ public:
+  [[nodiscard]] static int width() noexcept { return width_; }
+  [[nodiscard]] static int height() noexcept { return height_; }
+  // Set by the back end.
+  static void SetSize(int w, int h) noexcept {
+    width_ = w > 0 ? w : 1;
+    height_ = h > 0 ? h : 1;
+  }
+
+ private:
+  static inline int width_ = 1280;
+  static inline int height_ = 720;
+};
+
+}  // namespace vk
