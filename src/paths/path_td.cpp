@@ -8,6 +8,8 @@
 #include "paths/platform_td.h"
 #include "paths/path_finder.h"
 #include "platform/game_object.h"
+#include "platform/line_renderer.h"
+#include "platform/log.h"
 
 namespace td {
 
@@ -173,6 +175,56 @@ float PathTD::GetPathDistance(int wpID) const {
     prev = pts.back();
   }
   return sum;
+}
+
+// ============================================================ the path line
+
+namespace {
+
+void PlaceLine(const vk::GameObject* lineTemplate, vk::GameObject* parent, glm::vec3 a, glm::vec3 b) {
+  vk::GameObject* piece = vk::Instantiate(lineTemplate, a, glm::quat(1, 0, 0, 0), parent);
+  if (!piece) return;
+  if (auto* line = piece->GetComponentInChildren<vk::LineRenderer>(true)) {
+    line->SetPositionCount(2);
+    line->SetPosition(0, a);
+    line->SetPosition(1, b);
+  }
+}
+
+}  // namespace
+
+/*
+ * Straight pieces along each plain section and across the gaps between
+ * sections; a platform crossing is only marked where it is entered and left,
+ * since its route changes with the maze. Drawn once, at start.
+ */
+void PathTD::CreatePathLine(const vk::GameObject* lineTemplate, const vk::GameObject* pointTemplate) {
+  if (!lineTemplate || !pointTemplate) {
+    vk::LogWarning("{}: the path line needs the templates \"ScenePrefab/PathLine\" and \"ScenePrefab/PathPoint\"",
+                   gameObject()->name());
+    return;
+  }
+  vk::GameObject* root = vk::GameObject::Create("PathLine", gameObject());
+  root->transform().SetPosition(transform().position());
+  glm::vec3 prevEnd(0.0f);
+  for (std::size_t i = 0; i < wpSectionList.size(); ++i) {
+    const WPSection& s = wpSectionList[i];
+    glm::vec3 start, end;
+    if (s.isPlatform) {
+      const SubPath* sp = s.GetSubPath();
+      start = sp && sp->startN ? sp->startN->pos : s.GetStartPos();
+      end = sp && sp->endN ? sp->endN->pos : s.GetEndPos();
+      vk::Instantiate(pointTemplate, start, glm::quat(1, 0, 0, 0), root);
+      vk::Instantiate(pointTemplate, end, glm::quat(1, 0, 0, 0), root);
+    } else {
+      const std::vector<glm::vec3> pts = s.GetPosList();
+      for (std::size_t k = 1; k < pts.size(); ++k) PlaceLine(lineTemplate, root, pts[k - 1], pts[k]);
+      start = s.GetStartPos();
+      end = s.GetEndPos();
+    }
+    if (i > 0) PlaceLine(lineTemplate, root, prevEnd, start);
+    prevEnd = end;
+  }
 }
 
 }  // namespace td

@@ -119,6 +119,11 @@ class PathTD : public vk::Component {
   [[nodiscard]] bool IsLinearPath() const noexcept { return isLinearPath; }
   // Length of the path that remains after section wpID - 1 (wpID is at least 1).
   [[nodiscard]] float GetPathDistance(int wpID) const;
+
+  // Draws the path on the ground under a "PathLine" child: a copy of the
+  // line piece (whose line renderer takes two points) along and between
+  // sections, and a copy of the marker where a platform is entered and left.
+  void CreatePathLine(const vk::GameObject* lineTemplate, const vk::GameObject* pointTemplate);
 };
 
 }  // namespace td

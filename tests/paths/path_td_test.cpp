@@ -10,6 +10,7 @@
 #include "paths/node_grid.h"
 #include "paths/platform_td.h"
 #include "platform/engine.h"
+#include "platform/line_renderer.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "paths/path_finder.h"
@@ -162,6 +163,43 @@ TEST_F(Paths, SwitchingToTheAlternativeRouteSmoothsAndEmptiesIt) {
   sp.SwitchToSubPath();
   EXPECT_EQ(sp.path, (td::Route{{0, 0, 0}, {2, 0, 1}, {3, 0, 3}}));
   EXPECT_TRUE(sp.altPath.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The path's line: pieces along and between plain sections, markers where a
+// platform is entered and left, all under one "PathLine" object.
+TEST_F(Paths, PathLineJoinsSectionsAndMarksPlatformCrossings) {
+  vk::GameObject* lineT = vk::GameObject::CreateDetached("PathLinePiece");
+  lineT->AddComponent<vk::LineRenderer>();
+  vk::GameObject* pointT = vk::GameObject::CreateDetached("PathPoint");
+
+  PlatformTD* platform = Platform({10, 0, 0});
+  vk::GameObject* a = Waypoint({0, 0, 1});
+  vk::GameObject* b = Waypoint({8, 0, 1});
+  vk::GameObject* c = Waypoint({16, 0, 1});
+  PathTD* path = MakePath({a, b, platform->gameObject(), c});
+  path->Init();
+  platform->InitSubPaths();  // no path finder in the scene: the first search answers at once
+  path->CreatePathLine(lineT, pointT);
+
+  vk::GameObject* root = path->gameObject()->FindChild("PathLine");
+  ASSERT_NE(root, nullptr);
+  std::vector<std::pair<glm::vec3, glm::vec3>> lines;
+  std::vector<glm::vec3> markers;
+  for (vk::GameObject* piece : root->children()) {
+    if (auto* line = piece->GetComponent<vk::LineRenderer>())
+      lines.emplace_back(line->GetPosition(0), line->GetPosition(1));
+    else
+      markers.push_back(piece->transform().position());
+  }
+  using L = std::pair<glm::vec3, glm::vec3>;
+  EXPECT_EQ(lines, (std::vector<L>{L({0, 0, 1}, {8, 0, 1}), L({8, 0, 1}, {10, 0, 1}), L({14, 0, 1}, {16, 0, 1})}));
+  EXPECT_EQ(markers, (std::vector<glm::vec3>{{10, 0, 1}, {14, 0, 1}}));
+  vk::DestroyImmediate(lineT);
+  vk::DestroyImmediate(pointT);
 }
 
 }  // namespace
