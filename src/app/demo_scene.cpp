@@ -1,5 +1,6 @@
 #include "app/demo_scene.h"
 
+#include "platform/audio.h"
 #include "platform/blur_effect.h"
 #include "platform/camera.h"
 #include "platform/game_object.h"
@@ -89,6 +90,19 @@ class DemoBlurToggle : public vk::Component {
     const float step = vk::Time::unscaledDeltaTime() * 8.0f;
     blur->blurSize = blur->blurSize < target ? std::min(target, blur->blurSize + step)
                                              : std::max(target, blur->blurSize - step);
+  }
+};
+
+// A tower's gun cracks now and then.
+class DemoGunfire : public vk::Component {
+  VK_COMPONENT(DemoGunfire)
+  float interval = 0.8f;  // seconds between shots
+  float wait = 0.0f;
+  void Update() override {
+    wait -= vk::Time::deltaTime();
+    if (wait > 0.0f) return;
+    wait = interval;
+    if (auto* src = GetComponent<vk::AudioSource>()) src->Play();
   }
 };
 
@@ -198,6 +212,11 @@ bool BuildDemo(int units) {
   spark->lit = false;
   spark->blend = vk::BlendMode::Additive;
   ps->SetSharedMaterial(spark);
+  vk::GameObject* gun = vk::GameObject::Create("Gunfire");
+  auto* src = gun->AddComponent<vk::AudioSource>();
+  src->clip = vk::SynthesizeClip("snd_sentry_shot");
+  src->volume = 0.5f;
+  gun->AddComponent<DemoGunfire>();
   return true;
 }
 

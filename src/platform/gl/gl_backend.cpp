@@ -1,8 +1,10 @@
 #include "platform/gl/gl_backend.h"
 
+#include "platform/audio.h"
 #include "platform/draw_list.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_window.h"
+#include "platform/gl/mixer_audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render_world.h"
@@ -90,6 +92,7 @@ class GlBackend final : public Backend {
       ownInput_ = std::make_unique<Input>();
       Input::instance = ownInput_.get();
     }
+    if (opt_.sound) audio_ = OpenMixerAudio();
     start_ = SDL_GetPerformanceCounter();
     frameStart_ = Now();
     return true;
@@ -97,6 +100,7 @@ class GlBackend final : public Backend {
 
   ~GlBackend() override {
     if (Input::instance == ownInput_.get()) Input::instance = nullptr;
+    audio_.reset();
   }
 
   bool windowed() const override { return true; }
@@ -326,6 +330,7 @@ class GlBackend final : public Backend {
   Device device_;
   DrawList list_;
   std::unique_ptr<Input> ownInput_;
+  std::unique_ptr<AudioOutput> audio_;
   std::array<SDL_FingerID, 10> fingers_ = {kNoFinger, kNoFinger, kNoFinger, kNoFinger, kNoFinger,
                                            kNoFinger, kNoFinger, kNoFinger, kNoFinger, kNoFinger};
   std::vector<std::uint8_t> pixels_;
