@@ -51,8 +51,18 @@ bool SubPath::IsNodeInPath(const NodeTD& node) const {
 }
 
 void SubPath::SwitchToSubPath() {
+  // A route prepared around another cell than the one now built on (or
+  // none at all) would walk creeps through the new tower or nowhere.
+  PlatformTD* p = parentPlatform.get();
+  if (altPath.empty() || (p != nullptr && (altPathNode == nullptr || altPathNode != p->nextBuildNode))) {
+    altPath = Route();
+    altPathNode = nullptr;
+    if (p != nullptr) SearchNewPath(p->nodeGraph);
+    return;
+  }
   Route adopted = std::move(altPath);
   altPath = Route();
+  altPathNode = nullptr;
   PathFinder::SmoothPath(adopted);
   SetPath(std::move(adopted));
 }

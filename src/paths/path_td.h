@@ -45,6 +45,7 @@ class SubPath {
   NodeTD* endN = nullptr;                 // exit: walkable node nearest to connectEnd
   Route path;                             // current route, entry to exit
   Route altPath;                          // route found while a build point was evaluated
+  const NodeTD* altPathNode = nullptr;    // the cell altPath was found around
 
   // The platform's grid exists: find entry and exit, walk the midpoint of
   // the two connecting waypoints until the first route arrives, and ask for it.
@@ -55,7 +56,9 @@ class SubPath {
   void SetPath(Route newPath);
   // Some point of the route lies closer than 0.85 grid cells to the node.
   [[nodiscard]] bool IsNodeInPath(const NodeTD& node) const;
-  // Adopts the alternative route found while the build point was evaluated.
+  // Adopts the alternative route found while the build point was evaluated,
+  // smoothed once more. Without one prepared for the cell now being built
+  // on, searches again instead: creeps never get an empty or stale route.
   void SwitchToSubPath();
 
   static void Subscribe(PathChangedHandler h) { onPathChangedE.Subscribe(h); }
