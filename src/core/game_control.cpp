@@ -5,11 +5,13 @@
 
 #include "core/object_pool.h"
 #include "core/perk_bonus.h"
+#include "core/resource_manager.h"
 #include "core/startup_hook.h"
 #include "core/velkin.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/run_report.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -54,6 +56,27 @@ std::vector<StartupHook*> ManagersInStartupOrder() {
 
 }  // namespace
 
+VK_ENUM(GameState_, Play, Pause, Over);
+VK_ENUM(StartupStep, NodeGenerator, PathFinder, Path, ResourceManager, PerkManager, BuildManager, AbilityManager,
+        FPSControl, IndicatorControl);
+VK_ENUM(GameState, Prepare, Playing, Paused, PreGameOver, GameOver, Halt);
+
+// The values a level's designer sets on its game control.
+VK_REGISTER_COMPONENT(td::GameControl, f) {
+  f.Add("ffSpeed", &GameControl::ffSpeed);
+  f.Add("levelID", &GameControl::levelID);
+  f.Add("capLife", &GameControl::capLife);
+  f.Add("playerLifeCap", &GameControl::playerLifeCap);
+  f.Add("playerLife", &GameControl::playerLife);
+  f.Add("enableLifeGen", &GameControl::enableLifeGen);
+  f.Add("lifeRegenRate", &GameControl::lifeRegenRate);
+  f.Add("sellTowerRefundRatio", &GameControl::sellTowerRefundRatio);
+  f.Add("resetTargetAfterShoot", &GameControl::resetTargetAfterShoot);
+  f.Add("nextScene", &GameControl::nextScene);
+  f.Add("mainMenu", &GameControl::mainMenu);
+  f.Add("timeStep", &GameControl::timeStep);
+}
+
 // ============================================================ called once at start
 
 /*
@@ -77,7 +100,15 @@ void GameControl::Awake() {
 }
 
 void GameControl::RunManagerStartup() {
-  for (StartupHook* h : ManagersInStartupOrder()) h->RunStartupStep();
+  bool contentLoaded = false;
+  for (StartupHook* h : ManagersInStartupOrder()) {
+    if (!contentLoaded && h->GetStartupStep() > StartupStep::Path) {
+      Velkin::InitDB();
+      contentLoaded = true;
+    }
+    h->RunStartupStep();
+  }
+  if (!contentLoaded) Velkin::InitDB();
 }
 
 /*
@@ -159,6 +190,7 @@ void GameControl::GameOver(bool won) {
   GameControl* gc = Live();
   if (!gc || gc->gameState == GameState_::Over) return;
   gc->playerWon = won;
+  ResourceManager::OnGameOver(won);
   gc->gameState = GameState_::Over;
   gc->PublishRunReport();
   Velkin::OnGameOver(won);
@@ -253,6 +285,7 @@ void GameControl::LoadMainMenu() {
 }
 
 void GameControl::RestartScene() {
+  ResourceManager::OnRestartLevel();
   vk::Time::SetTimeScale(1);
   if (const vk::Scene* s = vk::SceneManager::active()) vk::SceneManager::LoadScene(s->name());
 }

@@ -4,6 +4,7 @@
 
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
 
@@ -18,6 +19,12 @@ vk::GameObject* ManagerObject() {
   return m ? m->gameObject() : nullptr;
 }
 
+bool SwitchedOn(const vk::GameObject* go) {
+  for (; go; go = go->parent())
+    if (!go->activeSelf()) return false;
+  return true;
+}
+
 bool Usable(const Pool::Copy& c) {
   const vk::GameObject* go = c.obj.get();
   return go && !go->destroyPending();
@@ -30,6 +37,9 @@ void Park(vk::GameObject* go) {
 }
 
 }  // namespace
+
+// A scene may place its pool manager itself; it has nothing to set.
+VK_REGISTER_COMPONENT(td::ObjectPoolManager, f) { (void)f; }
 
 // ============================================================ Pool
 
@@ -119,6 +129,13 @@ void ObjectPoolManager::OnDestroy() {
 
 void ObjectPoolManager::Init() {
   if (Live()) return;
+  // A manager placed in the scene serves, even before its own turn to wake.
+  for (ObjectPoolManager* m : vk::FindObjectsOfType<ObjectPoolManager>(true)) {
+    if (SwitchedOn(m->gameObject())) {
+      instance.Reset(m);
+      return;
+    }
+  }
   vk::GameObject* go = vk::GameObject::Create("ObjectPoolManager");
   // Made its instance at once: during a scene's start-up its Awake may wait
   // for the rest of the scene.

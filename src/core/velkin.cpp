@@ -1,5 +1,6 @@
 #include "core/velkin.h"
 
+#include "core/content_db.h"
 #include "platform/input.h"
 
 namespace td {
@@ -17,6 +18,17 @@ bool AnyTouchInPhase(int pointerID, vk::TouchPhase phase) {
 }
 
 }  // namespace
+
+// ============================================================ content lists
+
+void Velkin::InitDB() {
+  if (init) return;
+  init = true;
+  towerDBList = TowerDB::Load();
+  abilityDBList = AbilityDB::Load();
+  perkDBList = PerkDB::Load();
+  fpsWeaponDBList = FPSWeaponDB::Load();
+}
 
 // ============================================================ touches
 

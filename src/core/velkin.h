@@ -156,6 +156,58 @@ class Velkin {
     return (LayerMask{0} | ... | (LayerMask{1} << static_cast<unsigned>(layers)));
   }
 
+  // ---- content lists, loaded once per program run by InitDB. Each points
+  // at its database's own list (none before InitDB); the elements are shared
+  // with everyone who reads them, across scenes.
+  static inline std::vector<UnitTower*>* towerDBList = nullptr;                  // tower templates
+  static inline std::vector<std::shared_ptr<Ability>>* abilityDBList = nullptr;
+  static inline std::vector<std::shared_ptr<Perk>>* perkDBList = nullptr;
+  static inline std::vector<FPSWeapon*>* fpsWeaponDBList = nullptr;            // weapon templates
+  static inline bool init = false;  // the lists have been loaded
+
+  // Loads the four lists from their databases, once per program run. Game
+  // control calls it when a game scene starts.
+  static void InitDB();
+
+  // New lists holding the same elements in the same order: the caller may
+  // add, remove and reorder without touching the hub's list.
+  [[nodiscard]] static std::vector<UnitTower*> GetTowerDBList() { return CopyOf(towerDBList); }
+  [[nodiscard]] static std::vector<std::shared_ptr<Ability>> GetAbilityDBList() { return CopyOf(abilityDBList); }
+  [[nodiscard]] static std::vector<std::shared_ptr<Perk>> GetPerkDBList() { return CopyOf(perkDBList); }
+  [[nodiscard]] static std::vector<FPSWeapon*> GetFpsWeaponDBList() { return CopyOf(fpsWeaponDBList); }
+
+  // The stored element itself with that identifier (the first in list order
+  // when two share it), or none. They compile where the element type is
+  // complete, so the hub need not know towers, abilities, perks or weapons.
+  template <class Tower = UnitTower>
+  [[nodiscard]] static Tower* GetDBTower(int prefabID) {
+    if (towerDBList)
+      for (Tower* t : *towerDBList)
+        if (t && t->prefabID == prefabID) return t;
+    return nullptr;
+  }
+  template <class A = Ability>
+  [[nodiscard]] static A* GetDBAbility(int prefabID) {
+    if (abilityDBList)
+      for (const std::shared_ptr<A>& a : *abilityDBList)
+        if (a && a->ID == prefabID) return a.get();
+    return nullptr;
+  }
+  template <class P = Perk>
+  [[nodiscard]] static P* GetDBPerk(int prefabID) {
+    if (perkDBList)
+      for (const std::shared_ptr<P>& p : *perkDBList)
+        if (p && p->ID == prefabID) return p.get();
+    return nullptr;
+  }
+  template <class W = FPSWeapon>
+  [[nodiscard]] static W* GetDBFpsWeapon(int prefabID) {
+    if (fpsWeaponDBList)
+      for (W* w : *fpsWeaponDBList)
+        if (w && w->prefabID == prefabID) return w;
+    return nullptr;
+  }
+
   // ---- touches, by finger id (the running game's input)
   // Screen position (x, y, 0) of the finger's current touch; (0, -50, 0)
   // when that finger is not touching, which is off every screen.
@@ -164,6 +216,12 @@ class Velkin {
   [[nodiscard]] static bool IsTouchStarting(int pointerID);
   // The finger was lifted this frame; a cancelled touch is not ending.
   [[nodiscard]] static bool IsTouchEnding(int pointerID);
+
+ private:
+  template <class T>
+  static std::vector<T> CopyOf(const std::vector<T>* list) {
+    return list ? *list : std::vector<T>{};
+  }
 };
 
 }  // namespace td

@@ -10,6 +10,7 @@
 #include "core/game_control.h"
 #include "core/object_pool.h"
 #include "core/perk_bonus.h"
+#include "core/resource_manager.h"
 #include "core/startup_hook.h"
 #include "core/velkin.h"
 #include "platform/engine.h"
@@ -41,6 +42,7 @@ class StepRecorder : public vk::Component, public StartupHook {
   void RunStartupStep() override {
     std::string note = name;
     if (!ObjectPoolManager::instance) note += " (no pool)";
+    if (Velkin::init) note += " +db";
     if (vk::Time::fixedDeltaTime() != 0.015f) note += " (wrong step)";
     if (vk::Time::timeScale() == 1.0f) note += " (scale already 1)";
     Steps().push_back(note);
@@ -121,7 +123,7 @@ TEST_F(GameControlTest, CreationStepBringsManagersUpInTheFixedOrder) {
   });
   ASSERT_TRUE(vk::SceneManager::LoadNow("Order"));
   const std::vector<std::string> want = {
-      "nodes", "finder", "pathB", "pathA", "perks", "build", "abilities", "fps", "indicators"};
+      "nodes", "finder", "pathB", "pathA", "perks +db", "build +db", "abilities +db", "fps +db", "indicators +db"};
   EXPECT_EQ(Steps(), want);
   EXPECT_EQ(vk::Time::timeScale(), 1.0f);
   EXPECT_FLOAT_EQ(vk::Time::fixedDeltaTime(), 0.015f);
