@@ -1,0 +1,465 @@
+#!/usr/bin/env python3
+"""Writes the three map scenes (assets/scenes/<scene>.json) from the map
+tables below and the wave tables in waves.json.
+
+The tables are the level designer's: positions (x, z) on the ground plane,
++x east, +z north, yaw 0 facing north. Edit them here and run
+
+    python3 tools/maps/make_maps.py
+
+The scene files are ordinary content: a designer may also edit them by hand,
+but the next run of this tool writes them anew.
+
+Component types the game does not know yet (a manager still being written)
+are left out of the scenes, with a note on stderr, so the shipped content
+always loads cleanly; run the tool again once they exist.
+"""
+import json
+import math
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+GRID = 1.5
+
+# ---------------------------------------------------------------------------
+# What the game can read: component types and their fields, found in the
+# sources' registrations.
+
+
+def registered_types():
+    """Component type -> set of field names (None when the fields could not
+    be listed, e.g. fields declared through a base record)."""
+    types = {}
+    pattern = re.compile(r"VK_REGISTER_COMPONENT\(\s*(?:[a-z]+::)*(\w+)\s*,")
+    for base, _, files in os.walk(os.path.join(ROOT, "src")):
+        for name in files:
+            if not name.endswith(".cpp"):
+                continue
+            text = open(os.path.join(base, name), encoding="utf-8").read()
+            for m in pattern.finditer(text):
+                types[m.group(1)] = None
+    return types
+
+
+KNOWN = registered_types()
+LEFT_OUT = set()
+
+
+def component(type_name, fields=None):
+    if type_name not in KNOWN:
+        LEFT_OUT.add(type_name)
+        return None
+    c = {"type": type_name}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def obj(name, position=None, rotation=None, scale=None, components=(), children=(), layer=None, tag=None,
+        template=None, active=None):
+    o = {}
+    if template:
+        o["template"] = template
+    o["name"] = name
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if position is not None:
+        t["position"] = [round(v, 4) for v in position]
+    if rotation is not None:
+        t["rotation"] = [round(v, 4) for v in rotation]
+    if scale is not None:
+        t["scale"] = [round(v, 4) for v in scale]
+    if t:
+        o["transform"] = t
+    comps = [c for c in components if c]
+    if comps:
+        o["components"] = comps
+    kids = [c for c in children if c]
+    if kids:
+        o["children"] = kids
+    return o
+
+
+def mesh(primitive, color, alpha=None, lit=True):
+    mat = {"color": color if alpha is None else color + "%02X" % int(round(alpha * 255))}
+    if alpha is not None:
+        mat["blend"] = "Transparent"
+    if not lit:
+        mat["lit"] = False
+    return component("MeshRenderer", {"mesh": primitive, "materials": [mat]})
+
+
+def box_collider(center=(0, 0, 0), size=(1, 1, 1)):
+    return component("BoxCollider", {"center": list(center), "size": list(size)})
+
+
+def part(name, primitive, color, position, scale, rotation=None, alpha=None, collider=False, layer=None):
+    comps = [mesh(primitive, color, alpha)]
+    if collider:
+        comps.append(box_collider())
+    return obj(name, position, rotation, scale, comps, layer=layer)
+
+
+# ---------------------------------------------------------------------------
+# Pieces every map has
+
+
+def managers(m):
+    gc = {
+        "capLife": True, "enableLifeGen": True, "lifeRegenRate": 0, "ffSpeed": 2.5, "timeStep": 0.015,
+        "resetTargetAfterShoot": True, "playerLife": m["life"], "playerLifeCap": m["lifeCap"],
+        "sellTowerRefundRatio": m["refund"], "levelID": m["levelID"], "nextScene": m["nextScene"],
+        "mainMenu": "Velkin_MapMenu",
+    }
+    rm = {"carryFromLastScene": False, "enableRscGen": True, "rscGenRateList": [0, 0, 0],
+          "startingValueList": m["startingValueList"]}
+    sm = {"spawnMode": "Continous", "spawnLimit": "Finite", "allowSkip": True, "autoStart": True,
+          "autoStartDelay": m["autoStartDelay"], "procedurallyGenerateWave": False,
+          "defaultPath": "Paths/P0", "waveList": waves(m)}
+    bm = {"buildMode": "PointNBuild", "gridSize": GRID, "disableBuildWhenInPlay": False,
+          "autoAdjustTextureToGrid": True, "unavailableTowerIDList": []}
+    return [
+        obj("GameControl", components=[component("GameControl", gc)]),
+        obj("ResourceManager", components=[component("ResourceManager", rm)]),
+        obj("ObjectPoolManager", components=[component("ObjectPoolManager")]),
+        obj("NodeGenerator", components=[component("NodeGenerator", {"connectDiagonalNeighbour": False})]),
+        obj("PathFinder", components=[component("PathFinder", {"pathSmoothing": "On", "ScanNodeLimitPerFrame": 1000})]),
+        obj("BuildManager", components=[component("BuildManager", bm)]),
+        obj("SpawnManager", components=[component("SpawnManager", sm)]),
+    ]
+
+
+CREEP_FILES = {
+    "Rifle Squad": "RifleSquad", "Commando": "Commando", "Bulwark Trooper": "BulwarkTrooper",
+    "Scout Buggy": "ScoutBuggy", "Raider Technical": "RaiderTechnical", "Armoured Car": "ArmouredCar",
+    "Supply Truck": "SupplyTruck", "Troop Carrier": "TroopCarrier", "Field Repair Truck": "FieldRepairTruck",
+    "Light Tank": "LightTank", "Battle Tank": "BattleTank", "Behemoth": "Behemoth", "Rocket Truck": "RocketTruck",
+    "Launcher Crawler": "LauncherCrawler", "Recon Drone": "ReconDrone", "Aegis Drone": "AegisDrone",
+    "Hive Carrier": "HiveCarrier", "Micro Drone": "MicroDrone",
+}
+
+
+def waves(m):
+    table = json.load(open(os.path.join(HERE, "waves.json"), encoding="utf-8"))[m["caption"]]
+    out = []
+    for w in table:
+        subs = []
+        for s in w["subs"]:
+            subs.append({
+                "unit": {"res": "Prefabs/Creeps/" + CREEP_FILES[s["creep"]]},
+                "count": s["count"], "interval": s["interval"], "delay": s["delay"],
+                "path": "Paths/" + s["path"], "overrideHP": s["overrideHP"], "overrideShield": s["overrideShield"],
+            })
+        out.append({"subWaveList": subs, "lifeGain": w["lifeGain"], "energyGain": w["energyGain"],
+                    "rscGainList": w["rscGainList"], "duration": w["duration"]})
+    return out
+
+
+def camera_rig(m):
+    cam = obj("MainCamera", position=(0, 0, m["cameraZ"]), tag="MainCamera",
+              components=[component("Camera", {"fieldOfView": 50, "farClipPlane": 400,
+                                                "backgroundColor": m.get("sky", "#9CC3D9")})])
+    pitch, yaw = m["pivotRotation"]
+    return obj("CameraRig", position=m["pivot"], rotation=(pitch, yaw, 0), children=[cam])
+
+
+def sun(m):
+    return obj("Sun", rotation=(50, 150, 0), components=[component("Light", {
+        "color": "#FFF4E0", "intensity": 1.0, "ambientColor": m.get("ambient", "#6E7A86"), "fog": True,
+        "fogColor": m.get("sky", "#9CC3D9"), "fogStartDistance": 70, "fogEndDistance": 180})])
+
+
+def terrain(m):
+    (x0, x1), (z0, z1) = m["extent"]
+    return obj("Terrain", position=((x0 + x1) / 2, -0.1, (z0 + z1) / 2), scale=(x1 - x0, 0.2, z1 - z0), layer=26,
+               components=[mesh("Box", m["terrainColor"]), box_collider()])
+
+
+def roads(m):
+    """Flat road boxes 4 units wide under every waypoint leg off the platforms."""
+    pieces = []
+    seen = set()
+    for path in m["paths"]:
+        pts = path["wp"]
+        for a, b in zip(pts, pts[1:]):
+            if isinstance(a, str) or isinstance(b, str):
+                continue
+            key = tuple(sorted((tuple(a), tuple(b))))
+            if key in seen:
+                continue
+            seen.add(key)
+            (ax, az), (bx, bz) = a, b
+            length = math.hypot(bx - ax, bz - az) + 4
+            yaw = math.degrees(math.atan2(bx - ax, bz - az))
+            pieces.append(part("Road%d" % len(pieces), "Box", m["roadColor"],
+                               ((ax + bx) / 2, 0.005, (az + bz) / 2), (4, 0.01, length), rotation=(0, yaw, 0)))
+    return obj("Roads", children=pieces)
+
+
+def platforms(m):
+    out = []
+    for p in m["platforms"]:
+        name, (x, y, z), yaw, (cx, cz) = p["name"], p["pos"], p["yaw"], p["cells"]
+        walkable = p.get("walkable", False)
+        color = m["walkColor"] if walkable else m["padColor"]
+        fields = {"unavailableTowerIDList": [4] if walkable else [5, 6]}
+        if walkable:
+            fields["walkable"] = True
+        slab = part("Slab", "Box", color, (0, -0.1, 0), (1, 0.2, 1))
+        out.append(obj(name, (x, y, z), (0, yaw, 0), (cx * GRID, 1, cz * GRID), layer=27,
+                       components=[component("PlatformTD", fields), box_collider((0, -0.1, 0), (1, 0.2, 1))],
+                       children=[slab]))
+    return obj("Platforms", children=out)
+
+
+def obstacles(m):
+    out = []
+    for i, o in enumerate(m.get("obstacles", [])):
+        (x, z), (sx, sy, sz), color = o["pos"], o["size"], o["color"]
+        base = o.get("base", 0.05)
+        out.append(obj("Obstacle%d" % i, (x, base + sy / 2, z), (0, o.get("yaw", 0), 0), (sx, sy, sz), layer=0,
+                       components=[mesh("Box", color), box_collider()]))
+    return obj("Obstacles", children=out)
+
+
+def paths(m):
+    out = []
+    for p in m["paths"]:
+        kids, refs = [], []
+        for i, w in enumerate(p["wp"]):
+            if isinstance(w, str):
+                refs.append("Platforms/" + w)
+                continue
+            rot = (0, p["spawnYaw"], 0) if i == 0 else None
+            kids.append(obj("WP%d" % i, (w[0], 0, w[1]), rot))
+            refs.append("Paths/%s/WP%d" % (p["name"], i))
+        fields = {"wpList": refs, "dynamicOffset": 0.5, "createPathLine": True, "loop": False}
+        out.append(obj(p["name"], components=[component("PathTD", fields)], children=kids))
+    return obj("Paths", children=out)
+
+
+def decorations(m):
+    return obj("Decorations", children=[d for d in m.get("decorations", [])])
+
+
+def towers(m):
+    out = []
+    for i, t in enumerate(m.get("towers", [])):
+        x, z = t["pos"]
+        out.append(obj("Tower%d" % i, (x, t.get("y", 0.3), z), (0, t.get("yaw", 0), 0),
+                       template="Prefabs/Towers/" + t["kind"]))
+    return out
+
+
+def scene(m):
+    objects = managers(m) + [sun(m), camera_rig(m), terrain(m), roads(m), platforms(m), obstacles(m), paths(m),
+                             decorations(m)]
+    if "Prefabs" in KNOWN or os.path.isdir(os.path.join(ROOT, "assets", "Prefabs", "Towers")):
+        objects += towers(m)
+    return {"objects": objects}
+
+
+# ---------------------------------------------------------------------------
+# Decoration helpers
+
+
+def tree(name, x, z, crown="#3E6B3A", trunk="#5A4632", round_crown=False):
+    crown_part = (part("Crown", "Sphere", crown, (0, 2.2, 0), (3, 3, 3)) if round_crown
+                  else part("Crown", "Cone", crown, (0, 2.5, 0), (2, 3, 2)))
+    return obj(name, (x, 0, z), children=[part("Trunk", "Cylinder", trunk, (0, 0.5, 0), (0.3, 1, 0.3)), crown_part])
+
+
+def building(name, x, z, size, color, roof=None, yaw=0, collider=True):
+    sx, sy, sz = size
+    kids = [part("Walls", "Box", color, (0, sy / 2, 0), size)]
+    if roof:
+        kids.append(part("Roof", "Box", roof, (0, sy + 0.2, 0), (sx + 0.3, 0.4, sz + 0.3)))
+    comps = [box_collider((0, sy / 2, 0), size)] if collider and sy > 2 else []
+    return obj(name, (x, 0, z), (0, yaw, 0), components=comps, children=kids)
+
+
+def tank(name, x, z, d, h, color, band="#3A3D40"):
+    return obj(name, (x, 0, z), components=[box_collider((0, h / 2, 0), (d, h, d))], children=[
+        part("Tank", "Cylinder", color, (0, h / 2, 0), (d, h, d)),
+        part("Band", "Cylinder", band, (0, h * 0.7, 0), (d * 1.02, 0.3, d * 1.02))])
+
+
+# ---------------------------------------------------------------------------
+# The maps
+
+MILITARY_BASE = {
+    "caption": "Military Base", "scene": "Velkin_Demo_Maze_Terrain_Scene1", "levelID": 1,
+    "nextScene": "Velkin_Demo_Maze_Terrain_Scene2",
+    "life": 20, "lifeCap": 25, "refund": 0.6, "startingValueList": [240, 10, 0], "autoStartDelay": 30,
+    "extent": ((-32, 32), (-32, 32)), "terrainColor": "#6B7F4A", "roadColor": "#55585A",
+    "padColor": "#3E4A52", "walkColor": "#4A4F52",
+    "pivot": (0, 0, -2), "pivotRotation": (55, 0), "cameraZ": -36,
+    "paths": [
+        {"name": "P0", "spawnYaw": 180,
+         "wp": [(-22, 28), (-22, 10), (6, 10), (6, -4), (-10, -4), "Y", (-10, -18), (18, -18), (18, -28)]},
+        {"name": "P1", "spawnYaw": 270,
+         "wp": [(28, 22), (16, 22), (16, 10), (6, 10), (6, -4), (-10, -4), "Y", (-10, -18), (18, -18), (18, -28)]},
+    ],
+    "platforms": [
+        {"name": "A", "pos": (-16.5, 0.3, 17), "yaw": 180, "cells": (4, 6)},
+        {"name": "B", "pos": (-5, 0.3, 3), "yaw": 180, "cells": (6, 6)},
+        {"name": "C", "pos": (11.5, 0.3, 2), "yaw": 270, "cells": (6, 4)},
+        {"name": "D", "pos": (0, 0.3, -11), "yaw": 270, "cells": (6, 4)},
+        {"name": "F", "pos": (4, 0.3, -23.5), "yaw": 0, "cells": (6, 4)},
+        {"name": "G", "pos": (23.5, 0.3, -24), "yaw": 270, "cells": (6, 4)},
+        {"name": "H", "pos": (21.5, 0.3, 16.5), "yaw": 270, "cells": (4, 4)},
+        {"name": "J", "pos": (-27.5, 0.3, 17.5), "yaw": 90, "cells": (6, 4)},
+        {"name": "K", "pos": (11.5, 0.3, -12.5), "yaw": 180, "cells": (4, 4)},
+        {"name": "L", "pos": (-4.5, 0.3, 15.5), "yaw": 180, "cells": (6, 4)},
+        {"name": "Y", "pos": (-10, 0.05, -11), "yaw": 0, "cells": (7, 6), "walkable": True},
+    ],
+    "obstacles": [
+        {"pos": (-13, -10.25), "size": (1.4, 1.2, 1.4), "color": "#6E6A4E"},
+        {"pos": (-7, -11.75), "size": (1.4, 1.2, 1.4), "color": "#6E6A4E"},
+    ],
+    "towers": [
+        {"kind": "SentryGun", "pos": (-1.25, -0.75)},
+        {"kind": "SentryGun", "pos": (-2.25, -7.25)},
+        {"kind": "MortarPit", "pos": (-1.25, 6.75)},
+    ],
+}
+
+MILITARY_BASE["decorations"] = (
+    [building("Hangar0", -1, 27, (12, 5, 7), "#7A8068", "#8C9479"),
+     building("Hangar1", 24, 28, (10, 5, 6), "#7A8068", "#8C9479")]
+    + [building("Barracks%d" % i, -28, z, (5, 3, 4), "#A89F80", "#7A6F55") for i, z in enumerate((-8, -14, -20))]
+    + [tank("FuelTank%d" % i, x, -28, 3, 3.5, "#B8BCB6") for i, x in enumerate((-25, -20, -15))]
+    + [building("CommandBunker", 17, -30.5, (5, 2.5, 3), "#9A9A92")]
+    + [tree("Tree%d" % i, x, z) for i, (x, z) in enumerate(
+        [(12, 28), (-14, 29), (30, 10), (-30, -2), (8, -30), (-4, -30), (30, -14), (-20, 0), (20, 4)])]
+)
+
+MILITARY_BASE_SAND = {
+    "caption": "Military Base Sand", "scene": "Velkin_Demo_Maze_Terrain_Scene2", "levelID": 2,
+    "nextScene": "Velkin_Demo_Maze_Terrain",
+    "life": 20, "lifeCap": 25, "refund": 0.5, "startingValueList": [280, 15, 0], "autoStartDelay": 40,
+    "extent": ((-34, 34), (-34, 34)), "terrainColor": "#E3D3A8", "roadColor": "#6E5A3C",
+    "padColor": "#4A4438", "walkColor": "#4A4F52", "sky": "#BFD5E3",
+    "pivot": (0, 0, -2), "pivotRotation": (55, 0), "cameraZ": -40,
+    "paths": [
+        {"name": "P0", "spawnYaw": 180,
+         "wp": [(0, 34), (0, 12), "D", (0, -12), (-18, -12), (-18, -26), (24, -26)]},
+        {"name": "P1", "spawnYaw": 270,
+         "wp": [(34, 14), (20, 14), (20, 0), (12, 0), "D", (0, -12), (-18, -12), (-18, -26), (24, -26)]},
+    ],
+    "platforms": [
+        {"name": "A", "pos": (-5.5, 0.3, 18.5), "yaw": 90, "cells": (6, 4)},
+        {"name": "B", "pos": (7, 0.3, 19.5), "yaw": 270, "cells": (4, 6)},
+        {"name": "B2", "pos": (25.5, 0.3, 19.5), "yaw": 180, "cells": (6, 4)},
+        {"name": "C", "pos": (13, 0.3, 7), "yaw": 90, "cells": (6, 6)},
+        {"name": "E", "pos": (-10.5, 0.3, 0), "yaw": 90, "cells": (6, 4)},
+        {"name": "G", "pos": (-9.5, 0.3, -19), "yaw": 0, "cells": (6, 6)},
+        {"name": "H", "pos": (7, 0.3, -19), "yaw": 180, "cells": (6, 6)},
+        {"name": "I", "pos": (4.5, 0.3, -30), "yaw": 0, "cells": (12, 2)},
+        {"name": "J", "pos": (-25, 0.3, -19.5), "yaw": 90, "cells": (6, 6)},
+        {"name": "K", "pos": (18.5, 0.3, -20.5), "yaw": 180, "cells": (6, 4)},
+        {"name": "D", "pos": (0, 0.05, 0), "yaw": 0, "cells": (9, 9), "walkable": True},
+    ],
+    "obstacles": [
+        {"pos": (0, 1.5), "size": (4.4, 2.6, 1.4), "color": "#8A5A44"},
+        {"pos": (-4.5, -3), "size": (1.4, 1.2, 1.4), "color": "#A08F62"},
+        {"pos": (4.5, -3), "size": (1.4, 1.2, 1.4), "color": "#A08F62"},
+    ],
+    "towers": [
+        {"kind": "SentryGun", "pos": (-3.25, 17.75)},
+        {"kind": "SentryGun", "pos": (-8.25, -0.75)},
+        {"kind": "MortarPit", "pos": (-5.75, -15.25)},
+    ],
+}
+
+MILITARY_BASE_SAND["decorations"] = (
+    [obj("Dune%d" % i, (x, 0, z), children=[part("Sand", "Sphere", "#D9C38E", (0, 0, 0), (sx, 2, sz))])
+     for i, (x, z, sx, sz) in enumerate([(-26, 28, 12, 8), (28, 29, 10, 6), (-30, -2, 6, 10)])]
+    + [obj("Tent%d" % i, (x, 0, z), children=[part("Canvas", "Cone", "#B9A77A", (0, 1.1, 0), (3, 2.2, 3))])
+       for i, (x, z) in enumerate([(-22, 6), (-27, 9), (-22, 11)])]
+    + [building("Container0", 29, -8, (2.4, 2.6, 6), "#5F7F7A"), building("Container1", 31, -14, (2.4, 2.6, 6), "#8A5A44"),
+       building("Container2", 27, 2, (2.4, 2.6, 6), "#5F7F7A", yaw=90)]
+    + [building("FieldHQ", 26, -29, (5, 2.5, 3.5), "#B9A77A")]
+    + [obj("Rock%d" % i, (x, 0, z), children=[part("Stone", "Sphere", "#8C7B66", (0, 0.3, 0), (2, 1.2, 2))])
+       for i, (x, z) in enumerate([(-5, 29), (16, -8), (-27, -6), (17, -32)])]
+    + [tree("Palm%d" % i, x, z, crown="#4F7A3A", trunk="#8A6F4E", round_crown=True)
+       for i, (x, z) in enumerate([(-14, 30), (14, 30), (31, 6), (-31, -10), (-12, -31), (-30, 14)])]
+)
+
+
+def meadow_hedges():
+    rows = [(6.0, [(-11.25, 9.0), (3.0, 10.5)]), (1.5, [(-3.0, 10.5), (10.5, 10.5)]),
+            (-3.0, [(-10.5, 10.5), (3.75, 9.0)]), (-7.5, [(-4.5, 10.5), (9.75, 12.0)])]
+    out = []
+    for z, boxes in rows:
+        for x, length in boxes:
+            out.append({"pos": (x, z), "size": (length - 0.1, 1.0, 1.4), "color": "#2F6B2F"})
+    return out
+
+
+SUNNY = {
+    "caption": "Sunny", "scene": "Velkin_Demo_Maze_Terrain", "levelID": 3, "nextScene": "Velkin_MapMenu",
+    "life": 20, "lifeCap": 25, "refund": 0.5, "startingValueList": [300, 20, 0], "autoStartDelay": 45,
+    "extent": ((-40, 40), (-30, 30)), "terrainColor": "#7DBF5A", "roadColor": "#6B5A44",
+    "padColor": "#3E4A52", "walkColor": "#3F5A3A", "sky": "#A8D4F0",
+    "pivot": (0, 0, -1), "pivotRotation": (60, 0), "cameraZ": -40,
+    "paths": [
+        {"name": "P0", "spawnYaw": 90, "wp": [(-38, 9), (-22, 9), "M", (22, -10.5), (38, -10.5)]},
+        {"name": "P1", "spawnYaw": 180, "wp": [(0, 28), (0, 16), "M", (22, -10.5), (38, -10.5)]},
+    ],
+    "platforms": [
+        {"name": "A", "pos": (-28, 0.3, 14.5), "yaw": 180, "cells": (4, 4)},
+        {"name": "B", "pos": (-28, 0.3, 3.5), "yaw": 0, "cells": (4, 4)},
+        {"name": "C", "pos": (5.5, 0.3, 19), "yaw": 270, "cells": (4, 4)},
+        {"name": "D", "pos": (-5.5, 0.3, 19), "yaw": 90, "cells": (4, 4)},
+        {"name": "E", "pos": (27, 0.3, -5), "yaw": 180, "cells": (4, 4)},
+        {"name": "F", "pos": (27, 0.3, -16), "yaw": 0, "cells": (4, 4)},
+        {"name": "M", "pos": (0, 0.05, 0), "yaw": 0, "cells": (21, 15), "walkable": True},
+    ],
+    "obstacles": meadow_hedges(),
+    "towers": [
+        {"kind": "SentryGun", "pos": (-25.75, 12.25)},
+        {"kind": "SentryGun", "pos": (-25.75, 5.75)},
+        {"kind": "SentryGun", "pos": (24.75, -7.25)},
+    ],
+}
+
+SUNNY["decorations"] = (
+    [tree("Tree%d" % i, x, z, crown="#3F8F3A", trunk="#6B4F33", round_crown=True) for i, (x, z) in enumerate(
+        [(-34, 22), (-30, 25), (-20, 24), (-14, 26), (18, 26), (30, 23), (35, 15), (36, 2), (-36, -18),
+         (-26, -25), (-10, -24), (8, -24), (14, -26), (36, -24), (-36, -4)])]
+    + [building("Farmhouse", 22, 18, (6, 3, 5), "#EFE3C2", "#B5653A")]
+    + [obj("Windmill", (-30, 0, -12), components=[box_collider((0, 3.5, 0), (3.5, 7, 3.5))], children=[
+        part("Tower", "Cylinder", "#EDE6D6", (0, 3.5, 0), (3.5, 7, 3.5)),
+        part("Roof", "Cone", "#B5653A", (0, 8, 0), (4, 2, 4))])]
+    + [obj("Pond", (-18, 0.02, -19), children=[part("Water", "Cylinder", "#4FA3A5", (0, 0, 0), (8, 0.05, 6))])]
+    + [obj("GatePillar%d" % i, (39, 0, z), children=[part("Stone", "Box", "#A7A29A", (0, 2, 0), (1.2, 4, 1.2))])
+       for i, z in enumerate((-14, -7))]
+)
+
+MAPS = [MILITARY_BASE, MILITARY_BASE_SAND, SUNNY]
+
+
+def main():
+    out_dir = os.path.join(ROOT, "assets", "scenes")
+    for m in MAPS:
+        path = os.path.join(out_dir, m["scene"] + ".json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(scene(m), f, indent=1)
+            f.write("\n")
+        print("wrote", os.path.relpath(path, ROOT))
+    if LEFT_OUT:
+        print("left out (not registered yet): " + ", ".join(sorted(LEFT_OUT)), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
