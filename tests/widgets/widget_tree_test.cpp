@@ -137,8 +137,9 @@ TEST_F(WidgetTree, TemplateCopiesBringTheirNamedChildrenAndOwnReferences) {
   for (const char* child : {"Image", "Text", "Highlight", "HoverHighlight"})
     EXPECT_NE(copy->FindChild(child), nullptr) << child;
   EXPECT_FALSE(copy->FindChild("HoverHighlight")->activeSelf());
-  EXPECT_EQ(copy->FindChild("Text")->GetComponent<Text>()->text(), "Build");
-  EXPECT_EQ(copy->FindChild("Image")->GetComponent<Image>()->sprite, first->gameObject()->FindChild("Image")->GetComponent<Image>()->sprite);
+  EXPECT_EQ(copy->FindChild("Text")->GetComponent<Text>()->text, "Build");
+  EXPECT_EQ(copy->FindChild("Image")->GetComponent<Image>()->sprite(), first->gameObject()->FindChild("Image")->GetComponent<Image>()->sprite());
+  EXPECT_NE(copy->FindChild("Image")->GetComponent<Image>()->sprite(), nullptr);
   // The copy's button tints its own picture, and code-attached callbacks
   // stay with the original.
   auto* copyButton = copy->GetComponent<Button>();

@@ -43,7 +43,7 @@ Image* MakeImage(const std::string& name, GameObject* parent, const Place& p, gl
                  const std::string& sprite) {
   auto* img = MakeRect(name, parent, p)->AddComponent<Image>();
   img->color = color;
-  if (!sprite.empty()) img->sprite = resources::LoadSprite(sprite);
+  img->SetSprite(sprite);
   return img;
 }
 

@@ -15,6 +15,10 @@
 
 namespace vk::ui {
 
+// Lives beside the content registrations of the interface components, so
+// linking the canvas links them too.
+bool InterfaceTypesRegistered() noexcept;
+
 namespace {
 
 // Keeps an element on its anchors, then lets its layout group place its
@@ -86,6 +90,7 @@ void Canvas::UpdateLayout() {
 }
 
 void CollectCanvases(CanvasList& out) {
+  (void)InterfaceTypesRegistered();
   out.count = 0;
   for (Scene* scene : {SceneManager::active(), SceneManager::persistent()}) {
     if (!scene) continue;

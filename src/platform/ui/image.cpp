@@ -11,6 +11,20 @@ namespace vk::ui {
 
 void Image::SetFillAmount(float amount) noexcept { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
 
+void Image::SetSprite(std::shared_ptr<Sprite> s) {
+  spriteName = s ? s->name : std::string();
+  loadedName_ = spriteName;
+  sprite_ = std::move(s);
+}
+
+const std::shared_ptr<Sprite>& Image::sprite() {
+  if (spriteName != loadedName_) {
+    loadedName_ = spriteName;
+    sprite_ = resources::LoadSprite(spriteName);
+  }
+  return sprite_;
+}
+
 void Image::Populate(DrawContext& ctx) {
   RectTransform* rt = rectTransform();
   if (!rt) return;
@@ -21,6 +35,7 @@ void Image::Populate(DrawContext& ctx) {
 
   const Texture* tex = nullptr;
   Rect uv{{0, 0}, {1, 1}};
+  const Sprite* sprite = this->sprite().get();
   if (sprite && sprite->texture) {
     tex = sprite->texture.get();
     uv = sprite->uv;

@@ -15,7 +15,7 @@ class Image : public Graphic {
 
   enum class Type { Simple, Filled };
 
-  std::shared_ptr<Sprite> sprite;  // none: a plain panel in the colour
+  std::string spriteName;          // resource path or icon name; "" is a plain panel in the colour
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;             // see FillSettings
@@ -24,7 +24,16 @@ class Image : public Graphic {
   bool preserveAspect = false;    // keep the sprite's shape inside the rectangle
 
   void SetFillAmount(float amount) noexcept;
+  // Shows a sprite by resource path or icon name ("rsc_coin").
+  void SetSprite(std::string name) { spriteName = std::move(name); }
+  void SetSprite(std::shared_ptr<Sprite> s);
+  // The sprite shown, loaded on first use after its name changed.
+  [[nodiscard]] const std::shared_ptr<Sprite>& sprite();
   void Populate(DrawContext& ctx) override;
+
+ private:
+  std::shared_ptr<Sprite> sprite_;
+  std::string loadedName_;
 };
 
 }  // namespace vk::ui

@@ -42,8 +42,8 @@ void RectTransform::Place() {
   if (placed_ || !gameObject()) return;
   const glm::vec2 ref = AnchorRef();
   glm::vec3 lp = transform().localPosition();
-  lp.x = ref.x + startAnchoredPosition_.x;
-  lp.y = ref.y + startAnchoredPosition_.y;
+  lp.x = ref.x + startAnchoredPosition.x;
+  lp.y = ref.y + startAnchoredPosition.y;
   transform().SetLocalPosition(lp);
   anchorRef_ = ref;
   placed_ = true;
@@ -64,7 +64,7 @@ void RectTransform::FollowAnchors() {
 }
 
 glm::vec2 RectTransform::anchoredPosition() const {
-  if (!placed_ || !gameObject()) return startAnchoredPosition_;
+  if (!placed_ || !gameObject()) return startAnchoredPosition;
   // Measured from the anchors as they are now, so a change of anchors that
   // the layout has not caught up with reads as the position it will keep.
   const glm::vec3 lp = transform().localPosition();
@@ -73,7 +73,7 @@ glm::vec2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchoredPosition(glm::vec2 p) {
   if (!gameObject()) {
-    startAnchoredPosition_ = p;
+    startAnchoredPosition = p;
     return;
   }
   FollowAnchors();

@@ -22,8 +22,10 @@ class RectTransform : public Component {
   glm::vec2 pivot{0.5f};       // the point the position names, fraction of the element
   glm::vec2 sizeDelta{100.0f};  // size beyond the anchors' span, units
 
-  // The anchored position a freshly loaded element starts at.
-  void SetStartAnchoredPosition(glm::vec2 p) noexcept { startAnchoredPosition_ = p; }
+  // Where a freshly loaded or spawned element puts its pivot, from its
+  // anchors (content files set it as "anchoredPosition"); afterwards the
+  // transform's local position rules.
+  glm::vec2 startAnchoredPosition{0.0f};
 
   [[nodiscard]] glm::vec2 anchoredPosition() const;
   void SetAnchoredPosition(glm::vec2 p);
@@ -54,7 +56,6 @@ class RectTransform : public Component {
   void Place();
   [[nodiscard]] glm::vec2 AnchorRef() const;
 
-  glm::vec2 startAnchoredPosition_{0.0f};
   bool placed_ = false;
   glm::vec2 anchorRef_{0.0f};  // anchor point at the last placement
 };

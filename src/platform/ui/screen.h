@@ -35,13 +35,11 @@ namespace resources {
 // The interface font (DejaVu Sans), loaded on first use; null with one
 // warning in the log when the font file is missing.
 [[nodiscard]] Font* DefaultFont();
-// A sprite by resource path ("Icons/rsc_coin" is assets/Icons/rsc_coin.png),
-// loaded once and shared. Null with a warning for a missing or broken file
-// or a path that leaves the content folder.
+// A sprite by resource path ("Icons/rsc_coin" is assets/Icons/rsc_coin.png;
+// a bare icon name such as "rsc_coin" means the same), loaded once and
+// shared. Null with a warning for a missing or broken file or a path that
+// leaves the content folder; "" is no sprite, quietly.
 [[nodiscard]] std::shared_ptr<Sprite> LoadSprite(std::string_view path);
-// Where resource paths resolve (the content folder).
-void SetAssetsDir(std::string dir);
-[[nodiscard]] const std::string& AssetsDir();
 // Drops the loaded sprites (tests, a content reload).
 void Clear();
 

@@ -11,11 +11,13 @@ namespace vk::ui {
 
 Slider::Slider(const Slider& o)
     : Selectable(o), minValue(o.minValue), maxValue(o.maxValue), wholeNumbers(o.wholeNumbers),
-      direction(o.direction), fillRect(o.fillRect), handleRect(o.handleRect), value_(o.value_) {}
+      direction(o.direction), fillRect(o.fillRect), handleRect(o.handleRect), startValue(o.startValue),
+      value_(o.value_), valueSet_(o.valueSet_) {}
 
 void Slider::Awake() {
   Selectable::Awake();
-  value_ = Clamped(value_);
+  value_ = Clamped(valueSet_ ? value_ : startValue);
+  valueSet_ = true;
   UpdateVisuals();
 }
 
@@ -39,6 +41,7 @@ float Slider::normalizedValue() const noexcept {
 
 void Slider::SetValueWithoutNotify(float v) {
   value_ = Clamped(v);
+  valueSet_ = true;
   UpdateVisuals();
 }
 

@@ -24,6 +24,7 @@ class Slider : public Selectable {
   Direction direction = Direction::LeftToRight;
   Handle<RectTransform> fillRect;    // stretched from the start to the value
   Handle<RectTransform> handleRect;  // placed at the value
+  float startValue = 0.0f;           // the value a loaded slider starts at
 
   Slider() = default;
   Slider(const Slider& o);
@@ -48,6 +49,7 @@ class Slider : public Selectable {
   void SetFromPointer(glm::vec2 screen);
 
   float value_ = 0.0f;
+  bool valueSet_ = false;  // set by code before it woke: startValue no longer counts
   std::vector<std::function<void(float)>> onValueChanged_;
 };
 

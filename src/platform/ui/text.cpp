@@ -11,7 +11,7 @@ namespace vk::ui {
 void Text::Populate(DrawContext& ctx) {
   RectTransform* rt = rectTransform();
   Font* font = resources::DefaultFont();
-  if (!rt || !font || text_.empty()) return;
+  if (!rt || !font || text.empty()) return;
   const glm::vec4 col = DrawnColor(ctx.alpha);
   if (col.a <= 0.0f) return;
   // Screen pixels per unit here: the canvas scale times any scaling on the way.
@@ -21,9 +21,9 @@ void Text::Populate(DrawContext& ctx) {
   if (px <= 0) return;
   const glm::vec2 box = rt->size() * scale;
   if (px != laidPixelSize_ || box != laidBox_ || alignment != laidAlignment_ || wrap != laidWrap_ ||
-      lineSpacing != laidSpacing_ || text_ != laidText_ || layout_.atlasGeneration != font->generation()) {
-    LayoutText(*font, text_, TextStyle{px, alignment, wrap, lineSpacing}, box, layout_);
-    laidText_ = text_;
+      lineSpacing != laidSpacing_ || text != laidText_ || layout_.atlasGeneration != font->generation()) {
+    LayoutText(*font, text, TextStyle{px, alignment, wrap, lineSpacing}, box, layout_);
+    laidText_ = text;
     laidPixelSize_ = px;
     laidBox_ = box;
     laidAlignment_ = alignment;

@@ -14,6 +14,7 @@ namespace vk::ui {
 class Text : public Graphic {
   VK_COMPONENT(Text)
 
+  std::string text;   // what it says, UTF-8
   int fontSize = 14;  // units (pixels before the canvas scale)
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;          // break lines wider than the rectangle
@@ -22,15 +23,13 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
   Text(const Text&) = default;
 
-  [[nodiscard]] const std::string& text() const noexcept { return text_; }
-  void SetText(std::string t) { text_ = std::move(t); }
+  void SetText(std::string t) { text = std::move(t); }
 
   void Populate(DrawContext& ctx) override;
   // The layout as last drawn (pixels), for tests and measuring.
   [[nodiscard]] const TextLayout& layout() const noexcept { return layout_; }
 
  private:
-  std::string text_;
   TextLayout layout_;
   // What the cached layout was made from.
   std::string laidText_;
