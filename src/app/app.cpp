@@ -11,6 +11,7 @@
 #include "platform/time.h"
 
 #include "app/demo_scene.h"
+#include "platform/ui/demo_ui.h"
 
 #if VELKIN_HAVE_GL
 #include "platform/gl/gl_backend.h"
@@ -120,6 +121,7 @@ int Run(const Options& opt) {
   vk::run_report::SetInt("seed", (long long)(seed & 0x7fffffffffffffffULL));
 
   demo::RegisterDemoScenes(opt.units);
+  vk::ui::RegisterDemoScene();
   if (!opt.assetsDir.empty()) vk::Resources::SetAssetsDir(opt.assetsDir);
   if (opt.checkContent) {
     const std::size_t problems = vk::Resources::CheckAll();

@@ -11,7 +11,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/screen.h"
+#include "platform/screen.h"
+#include "platform/ui/ui_resources.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 

@@ -12,7 +12,7 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/pointer_forwarder.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/screen.h"
+#include "platform/screen.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 

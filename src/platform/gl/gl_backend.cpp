@@ -5,6 +5,7 @@
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_window.h"
 #include "platform/gl/mixer_audio.h"
+#include "platform/gl/ui_gl.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render_world.h"
@@ -86,6 +87,8 @@ class GlBackend final : public Backend {
 
   bool Init(std::string* error) {
     if (!device_.Init(error)) return false;
+    if (!interface_.Init(error)) return false;
+    device_.SetOverlay([this](int w, int h) { return interface_.Draw(w, h); });
     const glm::ivec2 size = window_->drawableSize();
     Screen::SetSize(size.x, size.y);
     if (!Input::instance) {
@@ -328,6 +331,7 @@ class GlBackend final : public Backend {
   BackendOptions opt_;
   std::unique_ptr<Window> window_;
   Device device_;
+  InterfaceOverlay interface_;  // the widgets, over the finished frame
   DrawList list_;
   std::unique_ptr<Input> ownInput_;
   std::unique_ptr<AudioOutput> audio_;

@@ -1,6 +1,8 @@
 #include "platform/gl/ui_gl.h"
 
 #include "platform/gl/gl_api.h"
+#include "platform/screen.h"
+#include "platform/ui/canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,6 +197,12 @@ int UiRenderer::Draw(const ui::DrawList& list, int width, int height) {
   glEnable(GL_DEPTH_TEST);
   glBindVertexArray(0);
   return calls;
+}
+
+int InterfaceOverlay::Draw(int width, int height) {
+  Screen::SetSize(width, height);
+  ui::BuildDrawList(list_);
+  return renderer_.Draw(list_, width, height);
 }
 
 }  // namespace vk::gl

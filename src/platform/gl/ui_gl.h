@@ -28,4 +28,18 @@ class UiRenderer {
   std::unique_ptr<Impl> impl_;
 };
 
+// The interface over every frame: lays out every canvas of the running
+// scenes, builds their draw list and draws it. The back end hands Draw to
+// the device as its overlay.
+class InterfaceOverlay {
+ public:
+  bool Init(std::string* error) { return renderer_.Init(error); }
+  int Draw(int width, int height);
+  [[nodiscard]] const ui::DrawList& lastList() const noexcept { return list_; }
+
+ private:
+  UiRenderer renderer_;
+  ui::DrawList list_;
+};
+
 }  // namespace vk::gl

@@ -6,7 +6,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/screen.h"
+
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 

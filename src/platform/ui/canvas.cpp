@@ -9,7 +9,8 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/screen.h"
+#include "platform/screen.h"
+#include "platform/ui/ui_resources.h"
 
 #include <algorithm>
 
@@ -74,7 +75,7 @@ void Canvas::UpdateLayout() {
   // A root canvas covers the screen: its pivot at the screen's centre, one
   // unit scaled to the scaler's pixels.
   const float s = scaleFactor();
-  const glm::vec2 screen = Screen::size();
+  const glm::vec2 screen = glm::vec2(float(Screen::width()), float(Screen::height()));
   rt->anchorMin = rt->anchorMax = glm::vec2(0.0f);
   rt->pivot = glm::vec2(0.5f);
   rt->sizeDelta = screen / s;

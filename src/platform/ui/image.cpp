@@ -1,7 +1,7 @@
 #include "platform/ui/image.h"
 
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/screen.h"
+#include "platform/ui/ui_resources.h"
 
 #include <glm/geometric.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "platform/transform.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/screen.h"
+#include "platform/ui/ui_resources.h"
 
 #include <cmath>
 

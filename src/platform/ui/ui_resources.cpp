@@ -1,4 +1,4 @@
-#include "platform/ui/screen.h"
+#include "platform/ui/ui_resources.h"
 
 #include "platform/log.h"
 #include "platform/resources.h"
