@@ -3,6 +3,7 @@
 // copies with their named children.
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui/builder.h"
 #include "platform/ui/button.h"
@@ -15,6 +16,7 @@
 #include "platform/screen.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,8 @@ class WidgetTree : public ::testing::Test {
  protected:
   void SetUp() override {
     Screen::SetSize(800, 600);
+    Resources::SetAssetsDir(VELKIN_TEST_ASSETS);
+    resources::Clear();
     SceneManager::CreateEmpty("UI");
   }
   void TearDown() override { Engine::Shutdown(); }
