@@ -8,6 +8,9 @@
 #include "core/resource_manager.h"
 #include "core/startup_hook.h"
 #include "core/velkin.h"
+#include "paths/node_generator.h"
+#include "paths/path_finder.h"
+#include "paths/path_td.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -40,8 +43,17 @@ bool SwitchedOn(const vk::GameObject* go) {
   return true;
 }
 
+// The switched-on components of a type in the scene, in scene order.
+template <class T>
+std::vector<T*> SceneManagers() {
+  std::vector<T*> out;
+  for (T* c : vk::FindObjectsOfType<T>(true))
+    if (SwitchedOn(c->gameObject())) out.push_back(c);
+  return out;
+}
+
 // The scene's managers in the order game control brings them up; several of
-// one step (the paths) keep their scene order.
+// one step keep their scene order.
 std::vector<StartupHook*> ManagersInStartupOrder() {
   std::vector<StartupHook*> hooks;
   for (StartupHook* h : vk::FindObjectsOfType<StartupHook>(true)) {
@@ -100,15 +112,29 @@ void GameControl::Awake() {
 }
 
 void GameControl::RunManagerStartup() {
-  bool contentLoaded = false;
-  for (StartupHook* h : ManagersInStartupOrder()) {
-    if (!contentLoaded && h->GetStartupStep() > StartupStep::Path) {
-      Velkin::InitDB();
-      contentLoaded = true;
+  const std::vector<StartupHook*> hooks = ManagersInStartupOrder();
+  std::size_t next = 0;
+  for (int i = 0; i <= static_cast<int>(StartupStep::IndicatorControl); ++i) {
+    const auto step = static_cast<StartupStep>(i);
+    switch (step) {
+      case StartupStep::NodeGenerator:
+        for (NodeGenerator* g : SceneManagers<NodeGenerator>()) vk::RunAwakeNow(g);
+        break;
+      case StartupStep::PathFinder:
+        for (PathFinder* f : SceneManagers<PathFinder>()) vk::RunAwakeNow(f);
+        break;
+      case StartupStep::Path:
+        for (PathTD* p : SceneManagers<PathTD>()) p->Init();
+        break;
+      case StartupStep::ResourceManager:
+        // The content databases load between the paths and the resources.
+        Velkin::InitDB();
+        break;
+      default:
+        break;
     }
-    h->RunStartupStep();
+    for (; next < hooks.size() && hooks[next]->GetStartupStep() == step; ++next) hooks[next]->RunStartupStep();
   }
-  if (!contentLoaded) Velkin::InitDB();
 }
 
 /*

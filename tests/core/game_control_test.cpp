@@ -13,6 +13,9 @@
 #include "core/resource_manager.h"
 #include "core/startup_hook.h"
 #include "core/velkin.h"
+#include "paths/node_generator.h"
+#include "paths/path_finder.h"
+#include "paths/path_td.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -45,6 +48,10 @@ class StepRecorder : public vk::Component, public StartupHook {
     if (Velkin::init) note += " +db";
     if (vk::Time::fixedDeltaTime() != 0.015f) note += " (wrong step)";
     if (vk::Time::timeScale() == 1.0f) note += " (scale already 1)";
+    if (NodeGenerator::instance) note += " +nodes";
+    if (PathFinder::instance) note += " +finder";
+    for (PathTD* p : vk::FindObjectsOfType<PathTD>(true))
+      if (!p->wpSectionList.empty()) note += " +" + p->gameObject()->name();
     Steps().push_back(note);
   }
   void OnGameStart() override { Steps().push_back(name + ".start"); }
@@ -119,11 +126,25 @@ TEST_F(GameControlTest, CreationStepBringsManagersUpInTheFixedOrder) {
     add(StartupStep::Path, "pathA");
     add(StartupStep::NodeGenerator, "nodes");
     add(StartupStep::PathFinder, "finder");
+    // The level's own node generator, path finder and a road of two points,
+    // all listed after game control.
+    vk::GameObject::Create("NodeGenerator")->AddComponent<NodeGenerator>();
+    vk::GameObject::Create("PathFinder")->AddComponent<PathFinder>();
+    auto* road = vk::GameObject::Create("Road")->AddComponent<PathTD>();
+    road->wpList = {vk::GameObject::Create("Spawn"), vk::GameObject::Create("Base")};
     return true;
   });
   ASSERT_TRUE(vk::SceneManager::LoadNow("Order"));
-  const std::vector<std::string> want = {
-      "nodes", "finder", "pathB", "pathA", "perks +db", "build +db", "abilities +db", "fps +db", "indicators +db"};
+  const std::string all = " +nodes +finder +Road";
+  const std::vector<std::string> want = {"nodes +nodes",
+                                         "finder +nodes +finder",
+                                         "pathB +nodes +finder +Road",
+                                         "pathA +nodes +finder +Road",
+                                         "perks +db" + all,
+                                         "build +db" + all,
+                                         "abilities +db" + all,
+                                         "fps +db" + all,
+                                         "indicators +db" + all};
   EXPECT_EQ(Steps(), want);
   EXPECT_EQ(vk::Time::timeScale(), 1.0f);
   EXPECT_FLOAT_EQ(vk::Time::fixedDeltaTime(), 0.015f);
