@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/registry.h"
+#include "platform/resources.h"
 #include "core/velkin.h"
 #include "paths/platform_td.h"
 #include "paths/path_finder.h"
@@ -194,14 +196,19 @@ namespace {
 void PlaceLine(const vk::GameObject* lineTemplate, vk::GameObject* parent, glm::vec3 a, glm::vec3 b) {
   vk::GameObject* piece = vk::Instantiate(lineTemplate, a, glm::quat(1, 0, 0, 0), parent);
   if (!piece) return;
-  if (auto* line = piece->GetComponentInChildren<vk::LineRenderer>(true)) {
-    line->SetPositionCount(2);
-    line->SetPosition(0, a);
-    line->SetPosition(1, b);
-  }
+  // A piece whose template brings no line of its own styling gets a plain one.
+  auto* line = piece->GetComponentInChildren<vk::LineRenderer>(true);
+  if (!line) line = piece->AddComponent<vk::LineRenderer>();
+  line->SetPositionCount(2);
+  line->SetPosition(0, a);
+  line->SetPosition(1, b);
 }
 
 }  // namespace
+
+void PathTD::Start() {
+  if (createPathLine) CreatePathLine(vk::Resources::Load("ScenePrefab/PathLine"), vk::Resources::Load("ScenePrefab/PathPoint"));
+}
 
 /*
  * Straight pieces along each plain section and across the gaps between
@@ -236,5 +243,20 @@ void PathTD::CreatePathLine(const vk::GameObject* lineTemplate, const vk::GameOb
     prevEnd = end;
   }
 }
+
+
+// ============================================================ designer-set fields
+
+VK_REGISTER_COMPONENT(PathTD, f) {
+  f.Add("wpList", &PathTD::wpList);
+  f.Add("createPathLine", &PathTD::createPathLine);
+  f.Add("dynamicOffset", &PathTD::dynamicOffset);
+  f.Add("loop", &PathTD::loop);
+  f.Add("loopPoint", &PathTD::loopPoint);
+  f.Add("showGizmo", &PathTD::showGizmo);
+  f.Color("gizmoColor", &PathTD::gizmoColor);
+}
+
+VK_REGISTER_COMPONENT(WPSubPath, f) { f.Add("posList", &WPSubPath::posList); }
 
 }  // namespace td

@@ -1,0 +1,51 @@
+// What bought perks add to towers' numbers. The perk manager of a scene
+// installs itself here when it initialises; without one (and for creeps)
+// every bonus reads as 0 and effect records pass through unchanged.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "units/unit_stat.h"
+
+namespace td {
+
+// The tower bonuses a perk manager answers, one per unit getter.
+enum class TowerPerkStat {
+  HP, HPRegen, HPStagger, Shield, ShieldRegen, ShieldStagger, Damage, Cooldown, ClipSize,
+  ReloadDuration, Range, AOERadius, Hit, Dodge, CritChance, CritMultiplier, ShieldBreak, ShieldPierce,
+};
+
+class TowerPerkSource {
+ public:
+  // The bonus of one kind for towers of the given prefabID.
+  [[nodiscard]] virtual float GetTowerBonus(TowerPerkStat stat, int prefabID) const = 0;
+  // The effect records of a tower's level with the perk bonus of the given
+  // source kind (0: tower) applied to the copy given.
+  virtual Stun ModifyStunWithPerkBonus(Stun stun, int prefabID, int type) const = 0;
+  virtual Slow ModifySlowWithPerkBonus(Slow slow, int prefabID, int type) const = 0;
+  virtual Dot ModifyDotWithPerkBonus(Dot dot, int prefabID, int type) const = 0;
+  virtual InstantKill ModifyInstantKillWithPerkBonus(InstantKill ik, int prefabID, int type) const = 0;
+
+ protected:
+  ~TowerPerkSource() = default;
+};
+
+class TowerPerks {
+ public:
+  TowerPerks() = delete;
+  static void Install(vk::Component* owner, const TowerPerkSource* source) {
+    owner_.Reset(owner);
+    source_ = owner ? source : nullptr;
+  }
+  [[nodiscard]] static const TowerPerkSource* Get() { return owner_.get() ? source_ : nullptr; }
+  [[nodiscard]] static float Bonus(TowerPerkStat stat, int prefabID) {
+    const TowerPerkSource* s = Get();
+    return s ? s->GetTowerBonus(stat, prefabID) : 0.0f;
+  }
+
+ private:
+  static inline vk::Handle<vk::Component> owner_;
+  static inline const TowerPerkSource* source_ = nullptr;
+};
+
+}  // namespace td
