@@ -101,7 +101,10 @@ void CollectCanvases(CanvasList& out) {
       if (c && c->enabled() && out.count < CanvasList::kCapacity) out.items[std::size_t(out.count++)] = c;
     }
   }
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Stable insertion sort: few canvases, and no scratch buffer to allocate.
+  for (int i = 1; i < out.count; ++i)
+    for (int j = i; j > 0 && out.items[std::size_t(j)]->sortingOrder < out.items[std::size_t(j - 1)]->sortingOrder; --j)
+      std::swap(out.items[std::size_t(j)], out.items[std::size_t(j - 1)]);
 }
 
 void UpdateAllLayouts() {
@@ -148,7 +151,8 @@ void RaycastAll(glm::vec2 p, std::vector<RaycastResult>& out) {
     };
     Walker::Walk(c->gameObject(), GroupState{}, Clip{}, hit);
   }
-  std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+  // Collected in drawing order: the topmost came last.
+  std::reverse(out.begin(), out.end());
 }
 
 }  // namespace vk::ui
