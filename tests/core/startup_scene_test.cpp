@@ -2,6 +2,10 @@
 // whatever order the file lists its managers in.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,30 @@ TEST(StartupScene, ASceneFileStartsInTheFixedOrder) {
   EXPECT_EQ(GameControl::GetPlayerLife(), 20);
   EXPECT_TRUE(GameControl::IsGamePlaying());
   vk::Engine::Shutdown();
+}
+
+// A headless run of a small level reports the game it played on its last
+// line: still playing, life cut to its cap, the starting resources.
+TEST(StartupScene, AHeadlessRunReportsStateLifeAndResources) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("velkin-core-run-" + std::to_string(::getpid()));
+  const std::string cmd = std::string(VELKIN_EXE) + " --headless --frames 30 --scene-file " VELKIN_FIXTURES
+                          "/core/small_level.json --data-dir " + data.string() + " 2>/dev/null";
+  FILE* out = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string last, line;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, out)) {
+    line = buf;
+    if (!line.empty() && line != "\n") last = line;
+  }
+  const int rc = ::pclose(out);
+  std::filesystem::remove_all(data);
+  EXPECT_EQ(rc, 0);
+  EXPECT_NE(last.find("\"state\":\"Play\""), std::string::npos) << last;
+  EXPECT_NE(last.find("\"won\":false"), std::string::npos) << last;
+  EXPECT_NE(last.find("\"life\":15"), std::string::npos) << last;
+  EXPECT_NE(last.find("\"resources\":{\"Coins\":240,\"Gears\":10,\"Gems\":0}"), std::string::npos) << last;
 }
 
 }  // namespace
