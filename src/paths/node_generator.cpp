@@ -8,11 +8,25 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <limits>
+
 namespace td {
 
 namespace {
 
-constexpr std::uint32_t Bit(int layer) { return std::uint32_t{1} << layer; }
+constexpr std::uint32_t Bit(int layer) { return LayerBit(layer); }
+
+// The height of the ground straight below `from`.
+bool GroundBelow(const WorldQueries& q, glm::vec3 from, std::uint32_t mask, float& height) {
+  glm::vec3 point(0.0f);
+  vk::GameObject* hit = nullptr;
+  if (!q.Raycast(vk::Ray{from, glm::vec3(0.0f, -1.0f, 0.0f)}, std::numeric_limits<float>::infinity(), mask,
+                 point, hit)) {
+    return false;
+  }
+  height = point.y;
+  return true;
+}
 
 // Ground rays see everything but towers: a tower already standing at
 // set-up does not make its cell unwalkable.
@@ -78,7 +92,7 @@ std::shared_ptr<NodeGraph> NodeGenerator::Generate(PlatformTD& platform, float h
       NodeTD& node = (*graph)[static_cast<std::size_t>(r * W + c)];
       float hitY = 0.0f;
       const glm::vec3 from(p.x, p.y + kRayHeight, p.z);
-      if (probe_ != nullptr && probe_->RaycastDown(from, kGroundMask, hitY)) {
+      if (probe_ != nullptr && GroundBelow(*probe_, from, kGroundMask, hitY)) {
         node.pos = glm::vec3(p.x, hitY + h, p.z);
         node.walkable = true;
       } else {
@@ -94,12 +108,12 @@ std::shared_ptr<NodeGraph> NodeGenerator::Generate(PlatformTD& platform, float h
 
   // Scenery standing on a cell takes it.
   for (NodeTD& node : *graph) {
-    if (node.walkable && probe_ != nullptr && probe_->OverlapSphere(node.pos, 0.45f * g, kObstacleMask)) {
+    if (node.walkable && probe_ != nullptr && probe_->OverlapSphere(node.pos, 0.45f * g, kObstacleMask) != nullptr) {
       node.walkable = false;
     }
   }
 
-  const GroundProbe* probe = probe_;
+  const WorldQueries* probe = probe_;
   LinkNeighbours(*graph, W, H, LinkLimit(g, connectDiagonalNeighbour),
                  [probe](glm::vec3 a, glm::vec3 b) { return probe == nullptr || !probe->Linecast(a, b, kLinkMask); });
   return graph;

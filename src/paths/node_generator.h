@@ -4,6 +4,8 @@
 #pragma once
 
 #include "paths/node_td.h"
+#include "paths/world_queries.h"
+#include "core/startup_hook.h"
 #include "platform/component.h"
 #include "platform/handle.h"
 
@@ -16,20 +18,7 @@ namespace td {
 
 class PlatformTD;
 
-// The world's colliders as the generator asks about them. Masks are sets
-// of physics layers (bit n = layer n).
-class GroundProbe {
- public:
-  virtual ~GroundProbe() = default;
-  // Casts straight down from `from`, unlimited; the height of the nearest hit.
-  virtual bool RaycastDown(glm::vec3 from, std::uint32_t mask, float& hitHeight) const = 0;
-  // Whether anything touches the ball.
-  [[nodiscard]] virtual bool OverlapSphere(glm::vec3 center, float radius, std::uint32_t mask) const = 0;
-  // Whether anything lies on the segment.
-  [[nodiscard]] virtual bool Linecast(glm::vec3 from, glm::vec3 to, std::uint32_t mask) const = 0;
-};
-
-class NodeGenerator : public vk::Component {
+class NodeGenerator : public vk::Component, public StartupHook {
   VK_COMPONENT(NodeGenerator)
 
   bool connectDiagonalNeighbour = false;  // designer-set: diagonal cells become neighbours
@@ -39,6 +28,9 @@ class NodeGenerator : public vk::Component {
   NodeGenerator(const NodeGenerator& o) : Component(o), connectDiagonalNeighbour(o.connectDiagonalNeighbour) {}
 
   void Awake() override;
+  // Game control brings the scene's one up early in its set-up.
+  [[nodiscard]] StartupStep GetStartupStep() const override { return StartupStep::NodeGenerator; }
+  void RunStartupStep() override { vk::RunAwakeNow(this); }
   void OnDestroy() override;
 
   // Creates a "NodeGenerator" object carrying one when there is none.
@@ -49,13 +41,12 @@ class NodeGenerator : public vk::Component {
   static float GetHorizontalDistance(glm::vec3 p1, glm::vec3 p2);
   static bool ConnectDiagonalNeighbour();
 
-  // Where the generator asks about colliders (the scene's physics when
-  // none is set).
-  void SetGroundProbe(const GroundProbe* probe) { probe_ = probe; }
+  // Where the generator asks about colliders.
+  void SetWorldQueries(const WorldQueries* queries) { probe_ = queries; }
 
  private:
   std::shared_ptr<NodeGraph> Generate(PlatformTD& platform, float heightOffset);
-  const GroundProbe* probe_ = nullptr;
+  const WorldQueries* probe_ = nullptr;
 };
 
 }  // namespace td

@@ -10,6 +10,7 @@
 
 #include "paths/node_td.h"
 #include "paths/path_search.h"
+#include "core/startup_hook.h"
 #include "platform/component.h"
 #include "platform/handle.h"
 
@@ -35,7 +36,7 @@ struct SearchQueue {
       : startNode(start), endNode(end), graph(std::move(g)), callBackFunc(std::move(cb)) {}
 };
 
-class PathFinder : public vk::Component {
+class PathFinder : public vk::Component, public StartupHook {
   VK_COMPONENT(PathFinder)
 
   enum class PathSmoothing_ { Off = 0, On = 1 };
@@ -84,6 +85,9 @@ class PathFinder : public vk::Component {
 
   // ---- engine hooks ----
   void Awake() override;
+  // Game control brings the scene's one up early in its set-up.
+  [[nodiscard]] StartupStep GetStartupStep() const override { return StartupStep::PathFinder; }
+  void RunStartupStep() override { vk::RunAwakeNow(this); }
   void Update() override;
   void OnDestroy() override;
 

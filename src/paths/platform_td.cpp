@@ -8,6 +8,7 @@
 #include "paths/path_finder.h"
 #include "platform/game_object.h"
 #include "platform/mathf.h"
+#include "platform/renderer.h"
 
 namespace td {
 
@@ -35,7 +36,7 @@ void PlatformTD::Init(float g, bool autoAdjustTextureToGrid, std::span<Buildable
   InitSubPaths();
 }
 
-void PlatformTD::Format(float g, bool /*autoAdjustTextureToGrid*/) {
+void PlatformTD::Format(float g, bool autoAdjustTextureToGrid) {
   vk::Transform& t = transform();
   t.SetEulerAngles(glm::vec3(0.0f, t.eulerAngles().y, 0.0f));
   const glm::vec3 world = t.lossyScale();
@@ -43,6 +44,13 @@ void PlatformTD::Format(float g, bool /*autoAdjustTextureToGrid*/) {
   const int nz = std::max(1, vk::RoundHalfToEvenInt(world.z / g));
   t.SetLocalScale(glm::vec3(static_cast<float>(nx) * g, 1.0f, static_cast<float>(nz) * g));
   size = glm::vec2(static_cast<float>(nx), static_cast<float>(nz));
+  // A grid texture shows one tile per cell.
+  auto* renderer = autoAdjustTextureToGrid ? GetComponent<vk::Renderer>() : nullptr;
+  if (renderer != nullptr) {
+    const glm::vec3 scaled = t.lossyScale();
+    renderer->material()->SetTextureOffset("_MainTex", glm::vec2(0.5f, 0.5f));
+    renderer->material()->SetTextureScale("_MainTex", glm::vec2(scaled.x / g, scaled.z / g));
+  }
 }
 
 void PlatformTD::VerifyTowers(std::span<BuildableTower* const> towerList) {

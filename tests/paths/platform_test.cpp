@@ -1,6 +1,8 @@
 // Platforms: their cell grid, and how building on a walkable one changes
 // the creeps' routes across it or is refused where it would cut them.
 #include "core/velkin.h"
+#include "paths/auto_adjust_grid.h"
+#include "platform/mesh_renderer.h"
 #include "paths/node_generator.h"
 #include "paths/node_grid.h"
 #include "paths/path_finder.h"
@@ -21,55 +23,68 @@ namespace {
 
 // Colliders as axis-aligned boxes, enough to stand for platforms, scenery,
 // ridges and towers.
-class BoxWorld : public GroundProbe {
+class BoxWorld : public WorldQueries {
  public:
   struct Box {
     glm::vec3 lo, hi;
     int layer;
+    vk::GameObject* object;
   };
   std::vector<Box> boxes;
 
-  void Add(glm::vec3 center, glm::vec3 half, int layer) { boxes.push_back({center - half, center + half, layer}); }
+  void Add(glm::vec3 center, glm::vec3 half, int layer, vk::GameObject* object = nullptr) {
+    boxes.push_back({center - half, center + half, layer, object});
+  }
 
-  bool RaycastDown(glm::vec3 from, std::uint32_t mask, float& hitHeight) const override {
+  // Slab test of the ray against every box; the nearest entry point.
+  bool Raycast(const vk::Ray& ray, float maxDistance, std::uint32_t mask, glm::vec3& point,
+               vk::GameObject*& object) const override {
+    float best = maxDistance;
     bool hit = false;
     for (const Box& b : boxes) {
-      if (!(mask & (1u << b.layer))) continue;
-      if (from.x < b.lo.x || from.x > b.hi.x || from.z < b.lo.z || from.z > b.hi.z || from.y < b.hi.y) continue;
-      if (!hit || b.hi.y > hitHeight) hitHeight = b.hi.y;
-      hit = true;
-    }
-    return hit;
-  }
-  bool OverlapSphere(glm::vec3 c, float r, std::uint32_t mask) const override {
-    for (const Box& b : boxes) {
-      if (!(mask & (1u << b.layer))) continue;
-      const glm::vec3 q = glm::clamp(c, b.lo, b.hi);
-      if (glm::dot(q - c, q - c) <= r * r) return true;
-    }
-    return false;
-  }
-  bool Linecast(glm::vec3 a, glm::vec3 b, std::uint32_t mask) const override {
-    for (const Box& box : boxes) {
-      if (!(mask & (1u << box.layer))) continue;
-      float t0 = 0.0f, t1 = 1.0f;
+      if (!(mask & LayerBit(b.layer))) continue;
+      float t0 = 0.0f, t1 = best;
       bool miss = false;
       for (int k = 0; k < 3 && !miss; ++k) {
-        const float d = b[k] - a[k];
+        const float d = ray.direction[k];
         if (std::abs(d) < 1e-9f) {
-          miss = a[k] < box.lo[k] || a[k] > box.hi[k];
+          miss = ray.origin[k] < b.lo[k] || ray.origin[k] > b.hi[k];
           continue;
         }
-        float ta = (box.lo[k] - a[k]) / d, tb = (box.hi[k] - a[k]) / d;
+        float ta = (b.lo[k] - ray.origin[k]) / d, tb = (b.hi[k] - ray.origin[k]) / d;
         if (ta > tb) std::swap(ta, tb);
         t0 = std::max(t0, ta);
         t1 = std::min(t1, tb);
         miss = t0 > t1;
       }
-      if (!miss) return true;
+      if (miss || t0 > best) continue;
+      best = t0;
+      point = ray.GetPoint(t0);
+      object = b.object;
+      hit = true;
     }
-    return false;
+    return hit;
   }
+  vk::GameObject* OverlapSphere(glm::vec3 c, float r, std::uint32_t mask) const override {
+    static vk::GameObject* const kAnonymous = reinterpret_cast<vk::GameObject*>(&kAnonymousTag);
+    for (const Box& b : boxes) {
+      if (!(mask & LayerBit(b.layer))) continue;
+      const glm::vec3 q = glm::clamp(c, b.lo, b.hi);
+      if (glm::dot(q - c, q - c) <= r * r) return b.object ? b.object : kAnonymous;
+    }
+    return nullptr;
+  }
+  bool Linecast(glm::vec3 a, glm::vec3 b, std::uint32_t mask) const override {
+    const glm::vec3 d = b - a;
+    const float len = glm::length(d);
+    if (len <= 0.0f) return false;
+    glm::vec3 point;
+    vk::GameObject* object = nullptr;
+    return Raycast(vk::Ray{a, d / len}, len, mask, point, object);
+  }
+
+ private:
+  static inline int kAnonymousTag = 0;
 };
 
 struct TestTower : BuildableTower {
@@ -92,7 +107,7 @@ class PlatformTest : public ::testing::Test {
     vk::SceneManager::CreateEmpty("Test");
     PathFinder::Init();
     NodeGenerator::Init();
-    NodeGenerator::instance->SetGroundProbe(&world);
+    NodeGenerator::instance->SetWorldQueries(&world);
     PathFinder::instance->pathSmoothing = PathFinder::PathSmoothing_::Off;
   }
   void TearDown() override { vk::Engine::Shutdown(); }
@@ -170,6 +185,23 @@ TEST_F(PlatformTest, FormatMakesWholeCellsAndKeepsOnlyTheYaw) {
     EXPECT_NEAR(e.y, 30.0f, 1e-3f);
     EXPECT_NEAR(e.z, 0.0f, 1e-3f);
   }
+}
+
+// A grid texture on the platform shows one tile per cell.
+TEST_F(PlatformTest, FormatFitsTheGridTextureToTheCells) {
+  vk::GameObject* go = vk::GameObject::Create("P");
+  go->transform().SetLocalScale(glm::vec3(7, 1, 5));
+  auto* r = go->AddComponent<vk::MeshRenderer>(vk::PrimitiveType::Box);
+  go->AddComponent<PlatformTD>()->Format(2.0f, true);
+  EXPECT_EQ(r->material()->GetTextureScale("_MainTex"), glm::vec2(4, 2));
+  EXPECT_EQ(r->material()->GetTextureOffset("_MainTex"), glm::vec2(0.5f, 0.5f));
+
+  vk::GameObject* tiles = vk::GameObject::Create("Tiles");
+  tiles->transform().SetLocalScale(glm::vec3(6, 1, 3));
+  auto* tr = tiles->AddComponent<vk::MeshRenderer>(vk::PrimitiveType::Box);
+  tiles->AddComponent<AutoAdjustGrid>()->gridSize = 1.5f;
+  Frame();
+  EXPECT_EQ(tr->material()->GetTextureScale("_MainTex"), glm::vec2(4, 2));
 }
 
 TEST_F(PlatformTest, VerifyTowersKeepsTheKindsThePlatformAccepts) {
