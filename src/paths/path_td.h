@@ -17,7 +17,6 @@
 #include <glm/vec4.hpp>
 
 #include "core/event.h"
-#include "core/startup_hook.h"
 #include "paths/node_td.h"
 #include "paths/path_search.h"
 #include "platform/component.h"
@@ -95,7 +94,7 @@ class WPSubPath : public vk::Component {
   std::vector<glm::vec3> posList;  // world points, in walking order
 };
 
-class PathTD : public vk::Component, public StartupHook {
+class PathTD : public vk::Component {
   VK_COMPONENT(PathTD)
 
  public:
@@ -112,8 +111,6 @@ class PathTD : public vk::Component, public StartupHook {
   // Builds the sections; registers a sub-path on each platform crossed.
   // Game control runs it for every path while the scene is set up.
   void Init();
-  [[nodiscard]] StartupStep GetStartupStep() const override { return StartupStep::Path; }
-  void RunStartupStep() override { Init(); }
   // Draws the path line when the path asks for one.
   void Start() override;
 
