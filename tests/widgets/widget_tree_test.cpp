@@ -83,6 +83,11 @@ TEST_F(WidgetTree, CanvasScalerSizesTheInterfaceToTheScreen) {
   UpdateAllLayouts();
   ExpectRect(Corners(panel), {0, 0}, {100, 50});  // half size on half the width
   EXPECT_EQ(canvas->GetComponent<RectTransform>()->size(), glm::vec2(1280, 960));
+  // A canvas inside the canvas is an ordinary element of it, not a second screen.
+  GameObject* inner = MakeRect("Inner", canvas, Place::At({1, 1}, {0, 0}, {300, 200}));
+  inner->AddComponent<Canvas>()->UpdateLayout();
+  UpdateAllLayouts();
+  ExpectRect(Corners(inner), {490, 380}, {640, 480});
 
   scaler->uiScaleMode = ScaleMode::ConstantPixelSize;
   scaler->scaleFactor = 2.0f;

@@ -73,21 +73,24 @@ void Canvas::UpdateLayout() {
   RectTransform* rt = go->GetComponent<RectTransform>();
   if (!rt) rt = go->AddComponent<RectTransform>();
   // A root canvas covers the screen: its pivot at the screen's centre, one
-  // unit scaled to the scaler's pixels.
-  const float s = scaleFactor();
-  const glm::vec2 screen = glm::vec2(float(Screen::width()), float(Screen::height()));
-  rt->anchorMin = rt->anchorMax = glm::vec2(0.0f);
-  rt->pivot = glm::vec2(0.5f);
-  rt->sizeDelta = screen / s;
-  Transform& t = go->transform();
-  if (!go->parent()) {
-    t.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
-    t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    t.SetLocalScale({s, s, 1.0f});
+  // unit scaled to the scaler's pixels. A canvas inside another one is
+  // placed by its own rectangle like any element.
+  if (!rt->parentRect()) {
+    const float s = scaleFactor();
+    const glm::vec2 screen = glm::vec2(float(Screen::width()), float(Screen::height()));
+    rt->anchorMin = rt->anchorMax = glm::vec2(0.0f);
+    rt->pivot = glm::vec2(0.5f);
+    rt->sizeDelta = screen / s;
+    Transform& t = go->transform();
+    if (!go->parent()) {
+      t.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+      t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+      t.SetLocalScale({s, s, 1.0f});
+    }
   }
   for (const auto& c : go->components())
     if (auto* lg = dynamic_cast<LayoutGroup*>(c.get()); lg && lg->enabled()) lg->Arrange();
-  for (Transform* ch : t.children()) LayoutTree(ch->gameObject());
+  for (Transform* ch : go->transform().children()) LayoutTree(ch->gameObject());
 }
 
 void CollectCanvases(CanvasList& out) {
