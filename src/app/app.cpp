@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/resources.h"
+#include "platform/script.h"
 #include "platform/log.h"
 #include "platform/player_store.h"
 #include "platform/random.h"
@@ -103,6 +104,8 @@ void AddFlags(CLI::App& cli, Options& opt) {
   cli.add_option("--assets", opt.assetsDir, "the content folder (default: beside the executable, then the source tree)")
       ->check(CLI::ExistingDirectory);
   cli.add_flag("--check-content", opt.checkContent, "load every asset and scene, report every problem, exit 1 if any");
+  cli.add_option("--script", opt.script, "timed commands against the game's operations (see src/platform/script.h)")
+      ->check(CLI::ExistingFile);
 }
 
 int Run(const Options& opt) {
@@ -132,11 +135,21 @@ int Run(const Options& opt) {
     return problems ? 1 : 0;
   }
   vk::Resources::InstallSceneLoader();
-  // The game's input: sources push events, each frame starts by reading them.
+  vk::ScriptRunner script;
+  if (!opt.script.empty() && !script.Load(opt.script)) {
+    vk::log::Flush();
+    std::fprintf(stderr, "velkin-td: the script %s has %zu problem%s\n", opt.script.c_str(), script.errors().size(),
+                 script.errors().size() == 1 ? "" : "s");
+    return 2;
+  }
+  // The game's input: sources push events, each frame starts by reading
+  // them (after the script's commands due this frame).
   vk::Input input;
   vk::Input::instance = &input;
-  vk::Engine::AddHook(vk::EnginePhase::BeginFrame,
-                      [&input] { input.BeginFrame(static_cast<float>(vk::Time::unscaledDeltaTime())); });
+  vk::Engine::AddHook(vk::EnginePhase::BeginFrame, [&input, &script] {
+    script.Update(input, static_cast<long>(vk::Time::frameCount()), vk::Time::realtimeD());
+    input.BeginFrame(static_cast<float>(vk::Time::unscaledDeltaTime()));
+  });
 
   std::unique_ptr<vk::Backend> backend;
   vk::HeadlessBackend* clock = nullptr;
@@ -185,9 +198,10 @@ int Run(const Options& opt) {
     backend->Draw(vk::Time::fixedStepAlpha());
     backend->Present();
     ++frames;
-    if (vk::Engine::quitRequested()) break;
-    // A headless run with nothing in play ends after one frame.
-    if (opt.headless && opt.frames < 0 && !vk::Engine::runHeld()) break;
+    if (vk::Engine::quitRequested() || script.failed()) break;
+    // A headless run with nothing in play (and no script still to run)
+    // ends after one frame.
+    if (opt.headless && opt.frames < 0 && !vk::Engine::runHeld() && script.Done()) break;
   }
 
   backend->Finish();
@@ -202,7 +216,7 @@ int Run(const Options& opt) {
   vk::log::Flush();
   std::printf("%s\n", vk::run_report::ToJson().c_str());
   std::fflush(stdout);
-  return 0;
+  return script.failed() ? 2 : 0;
 }
 
 }  // namespace app

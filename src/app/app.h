@@ -27,6 +27,7 @@ struct Options {
   std::string assetsDir;   // --assets
   std::string sceneFile;   // --scene-file
   bool checkContent = false;
+  std::string script;      // --script
 };
 
 void AddFlags(CLI::App& cli, Options& opt);

@@ -25,7 +25,7 @@ bool ParseJson(std::string_view text, std::string_view file, ContentReport& repo
   try {
     out = Json::parse(text.begin(), text.end());
     return true;
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // a syntax error, or a number too large for any type
     // "[json.exception.parse_error.101] parse error at line 2, column 5: ..." without the tag
     std::string what = e.what();
     const std::size_t tag = what.find("] ");

@@ -63,7 +63,9 @@ void InputScript::KeyPress(Moment at, Key key, double hold) {
 
 void InputScript::Feed(Input& input, long frame, double time) {
   byFrame_.Feed(input, static_cast<double>(frame));
-  byTime_.Feed(input, time);
+  // Times written in a script and sums of them are not exact in binary:
+  // a microsecond of slack keeps "0.05 s later" on the frame it names.
+  byTime_.Feed(input, time + 1e-6);
 }
 
 bool InputScript::Done() const noexcept {

@@ -11,8 +11,8 @@
 
 namespace vk {
 
-// When a scripted event is due: at a frame number (0 is the first frame) or
-// at a time in seconds since the run started.
+// When a scripted event is due: at a frame number or at a time in seconds,
+// both counted as the caller of `InputScript::Feed` counts them.
 struct Moment {
   enum class Kind : unsigned char { Frame, Time };
   Kind kind = Kind::Frame;

@@ -311,15 +311,47 @@ void ResolveRefs(TreeBuild& b) {
   }
 }
 
-// Parses a file that must hold one JSON object.
-bool ParseObjectFile(const std::string& file, const std::string& shown, Json& out) {
-  const auto text = ReadFile(file, shown);
-  if (!text) return false;
-  if (!content::ParseJson(*text, shown, S().report, out)) return false;
+// Parses text that must hold one JSON object.
+bool ParseObjectText(std::string_view text, const std::string& shown, Json& out) {
+  if (!content::ParseJson(text, shown, S().report, out)) return false;
   if (!out.is_object()) {
     S().report.Add(shown, "", std::string("expected an object, got ") + KindOf(out));
     return false;
   }
+  return true;
+}
+
+bool ParseObjectFile(const std::string& file, const std::string& shown, Json& out) {
+  const auto text = ReadFile(file, shown);
+  return text && ParseObjectText(*text, shown, out);
+}
+
+// Builds a template's tree outside any scene. `cacheSlot`, when given, is
+// where the loaded templates keep it: it is set before the references
+// resolve, so templates may refer to each other (and to themselves).
+GameObject* BuildTemplate(const Json& j, const std::string& shown, GameObject** cacheSlot) {
+  TreeBuild b(shown, false);
+  BuildObject(b, j, nullptr, "");
+  if (!b.templateRoot) return nullptr;
+  if (cacheSlot) *cacheSlot = b.templateRoot;
+  ResolveRefs(b);
+  return b.templateRoot;
+}
+
+bool BuildSceneObjects(const Json& j, const std::string& shown) {
+  TreeBuild b(shown, true);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() != "objects") {
+      b.Problem(PointerJoin("", it.key()), "unknown key \"" + it.key() + "\" of a scene (objects)");
+      continue;
+    }
+    if (!it->is_array()) {
+      b.Problem("/objects", std::string("expected a list, got ") + KindOf(*it));
+      continue;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) BuildObject(b, (*it)[i], nullptr, PointerJoin("/objects", i));
+  }
+  ResolveRefs(b);
   return true;
 }
 
@@ -399,14 +431,13 @@ GameObject* Resources::Load(std::string_view path) {
   const std::string shown = ShownName(*file);
   Json j;
   if (!ParseObjectFile(*file, shown, j)) return nullptr;
-  TreeBuild b(shown, false);
-  BuildObject(b, j, nullptr, "");
-  if (!b.templateRoot) return nullptr;
-  // Known before its references resolve, so templates may refer to each
-  // other (and to themselves).
-  s.templates[key] = b.templateRoot;
-  ResolveRefs(b);
-  return b.templateRoot;
+  return BuildTemplate(j, shown, &s.templates[key]);
+}
+
+GameObject* Resources::BuildTemplateText(std::string_view json, std::string_view file) {
+  Json j;
+  if (!ParseObjectText(json, std::string(file), j)) return nullptr;
+  return BuildTemplate(j, std::string(file), nullptr);
 }
 
 void Resources::UnloadAll() {
@@ -473,21 +504,12 @@ std::string Resources::AddSceneFile(const std::string& file, std::string name) {
 bool Resources::BuildScene(const std::string& file) {
   const std::string shown = ShownName(file);
   Json j;
-  if (!ParseObjectFile(file, shown, j)) return false;
-  TreeBuild b(shown, true);
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() != "objects") {
-      b.Problem(PointerJoin("", it.key()), "unknown key \"" + it.key() + "\" of a scene (objects)");
-      continue;
-    }
-    if (!it->is_array()) {
-      b.Problem("/objects", std::string("expected a list, got ") + KindOf(*it));
-      continue;
-    }
-    for (std::size_t i = 0; i < it->size(); ++i) BuildObject(b, (*it)[i], nullptr, PointerJoin("/objects", i));
-  }
-  ResolveRefs(b);
-  return true;
+  return ParseObjectFile(file, shown, j) && BuildSceneObjects(j, shown);
+}
+
+bool Resources::BuildSceneText(std::string_view json, std::string_view file) {
+  Json j;
+  return ParseObjectText(json, std::string(file), j) && BuildSceneObjects(j, std::string(file));
 }
 
 // ============================================================

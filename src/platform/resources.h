@@ -45,6 +45,11 @@ class Resources {
     return root ? root->GetComponent<T>() : nullptr;
   }
 
+  // A template built from text, as if read from a file named `file`; not
+  // kept with the loaded templates (the caller destroys it). None when the
+  // text is no object tree.
+  static GameObject* BuildTemplateText(std::string_view json, std::string_view file);
+
   // ----- scenes
   // Reads assets/scenes/build.json into the scene manager's build list and
   // installs the scene loader; false when the build list is missing or broken.
@@ -56,6 +61,8 @@ class Resources {
   // Builds a scene file's objects into the active scene (the scene
   // manager's loader does this inside a scene load).
   static bool BuildScene(const std::string& file);
+  // The same from text, as if read from a file named `file`.
+  static bool BuildSceneText(std::string_view json, std::string_view file);
 
   // ----- checks
   // Every problem met since start (or the last ClearReport).

@@ -192,6 +192,9 @@ TEST(Fields, BrokenTextIsReportedWithItsPlace) {
   EXPECT_EQ(r.speed, 1.5f);
   EXPECT_FALSE(ReadRecordText("[1, 2]", *TypeOf<Record>(), &r, report, "a.json"));
   EXPECT_EQ(report.problems()[1].what, "expected an object, got a list");
+  // A number no type can hold is broken text too, not a crash.
+  EXPECT_FALSE(ReadRecordText(R"({"precise": 1e02030})", *TypeOf<Record>(), &r, report, "a.json"));
+  EXPECT_EQ(report.problems()[2].what.rfind("broken JSON: number overflow", 0), 0u) << report.problems()[2].what;
 }
 
 TEST(Fields, DescriptionsCarryBasesAndFlags) {
