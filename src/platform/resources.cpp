@@ -214,7 +214,23 @@ void ReadObjectKeys(TreeBuild& b, const Json& j, GameObject* go, const std::stri
         b.Problem(at, std::string("expected a list, got ") + KindOf(v));
         continue;
       }
-      for (std::size_t i = 0; i < v.size(); ++i) BuildObject(b, v[i], go, PointerJoin(at, i));
+      // On a copy of a template, an entry named like one of the template's
+      // own children changes that child (by the same rules); others are added.
+      const std::vector<GameObject*> own = instance ? go->children() : std::vector<GameObject*>{};
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        const Json& child = v[i];
+        GameObject* existing = nullptr;
+        if (child.is_object() && !child.contains("template")) {
+          if (const auto n = child.find("name"); n != child.end() && n->is_string())
+            for (GameObject* o : own)
+              if (o->name() == n->get_ref<const std::string&>()) {
+                existing = o;
+                break;
+              }
+        }
+        if (existing) ReadObjectKeys(b, child, existing, PointerJoin(at, i), true);
+        else BuildObject(b, child, go, PointerJoin(at, i));
+      }
     } else if (key != "template") {
       b.Problem(at, "unknown key \"" + key +
                         "\" of an object (name, tag, layer, active, transform, components, children, template)");

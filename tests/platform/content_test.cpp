@@ -218,6 +218,20 @@ TEST_F(Content, CopiesRemapInsideReferencesAndShareTheRest) {
   EXPECT_EQ(src->barrel, sentry->Find("Head/Barrel"));
 }
 
+TEST_F(Content, TemplateMayHoldCopiesOfOtherTemplates) {
+  Write("Prefabs/Bullet.json", kBullet);
+  Write("Prefabs/Clip.json", R"({"name": "Clip", "children": [{"template": "Prefabs/Bullet", "name": "Round"}]})");
+  GameObject* clip = Resources::Load("Prefabs/Clip");
+  ASSERT_NE(clip, nullptr);
+  GameObject* round = clip->FindChild("Round");
+  ASSERT_NE(round, nullptr);
+  EXPECT_TRUE(round->isTemplate());  // built into the template, not into the scene
+  EXPECT_TRUE(SceneManager::active()->roots().empty());
+  ASSERT_NE(round->GetComponent<demo::Shot>(), nullptr);
+  EXPECT_EQ(round->GetComponent<demo::Shot>()->speed, 40);
+  EXPECT_NE(round->GetComponent<demo::Shot>(), Resources::Load<demo::Shot>("Prefabs/Bullet"));
+}
+
 TEST_F(Content, TemplatesMayReferToEachOther) {
   Write("Prefabs/A.json", R"({"name": "A", "components": [{"type": "Turret", "fields": {"buddy": {"res": "Prefabs/B"}}}]})");
   Write("Prefabs/B.json", R"({"name": "B", "components": [{"type": "Turret", "fields": {"buddy": {"res": "Prefabs/A"}}}]})");
@@ -292,7 +306,7 @@ class Scenes : public Content {
       {"template": "Prefabs/Sentry", "name": "Tower1", "transform": {"position": [4, 0, 4]},
        "components": [{"type": "Turret", "fields": {"unitName": "Placed", "barrel": "Managers/Spawn"}},
                       {"type": "Shot", "fields": {"speed": 2}}],
-       "children": [{"name": "Flag"}]},
+       "children": [{"name": "Flag"}, {"name": "Head", "layer": 3, "children": [{"name": "Barrel", "active": true}]}]},
       {"name": "Pointer", "components": [{"type": "Turret", "fields": {"buddy": "Tower1", "shot": "Managers/Spawn"}}]}
     ]})");
     ASSERT_TRUE(Resources::InstallSceneLoader());
@@ -320,6 +334,11 @@ TEST_F(Scenes, LoadByNameAndIndexWithTemplatesAndOverrides) {
   EXPECT_EQ(t->rangeSeenInAwake, 8);
   EXPECT_EQ(tower->GetComponent<demo::Shot>()->speed, 2);  // a component the template lacked
   EXPECT_NE(tower->FindChild("Flag"), nullptr);
+  // A child named like one of the template's changes it instead of adding one.
+  EXPECT_EQ(tower->children().size(), 2u);
+  EXPECT_EQ(tower->Find("Head")->layer(), 3);
+  EXPECT_TRUE(tower->Find("Head/Barrel")->activeSelf());
+  EXPECT_EQ(t->barrel, s->roots()[0]->Find("Spawn"));
   auto* pointer = s->roots()[2]->GetComponent<demo::Turret>();
   EXPECT_EQ(pointer->buddy.get(), t);
   EXPECT_EQ(pointer->shot, s->roots()[0]->Find("Spawn")->GetComponent<demo::Shot>());
