@@ -1,0 +1,377 @@
+#include "waves/spawn_manager.h"
+
+#include <algorithm>
+
+#include "platform/registry.h"
+#include "core/game_control.h"
+#include "core/object_pool.h"
+#include "core/resource_manager.h"
+#include "core/velkin.h"
+#include "paths/path_td.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/run_report.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "units/score_counter.h"
+#include "units/unit_creep.h"
+
+namespace td {
+
+namespace {
+
+SpawnManager* Live() { return SpawnManager::instance.get(); }
+
+// Endless play and generated waves need the wave generator, which this
+// build does not have yet.
+constexpr const char* kNoGenerator = "SpawnManager: no wave generator exists, so no wave can be generated";
+
+}  // namespace
+
+float Wave::CalculateSpawnDuration() const {
+  float longest = 0;
+  for (const SubWave& s : subWaveList) longest = std::max(longest, s.delay + s.interval * float(s.count - 1));
+  return longest;
+}
+
+// ============================================================ called once at start
+
+void SpawnManager::Awake() { instance.Reset(this); }
+
+void SpawnManager::OnDestroy() {
+  if (instance.Refers(this)) instance.Reset();
+}
+
+/*
+ * Every component of the scene exists by now and the paths are set up: find
+ * a default path if the designer gave none, number the waves, and start the
+ * countdown to the first wave when the level starts by itself.
+ */
+void SpawnManager::Start() {
+  if (!defaultPath) {
+    vk::Log("DefaultPath on SpawnManager not assigned, auto search for one");
+    defaultPath = vk::FindObjectOfType<PathTD>();
+  }
+  if (spawnLimit == SpawnLimit_::Infinite || procedurallyGenerateWave) vk::LogWarning("{}", kNoGenerator);
+  if (spawnLimit == SpawnLimit_::Infinite) waveList.clear();
+  if (spawnLimit == SpawnLimit_::Finite)
+    for (std::size_t i = 0; i < waveList.size(); ++i) waveList[i].waveID = int(i);
+  PublishRunReport();
+  if (autoStart) StartRoutine(AutoStartRoutine());
+}
+
+vk::Routine SpawnManager::AutoStartRoutine() {
+  while (currentWaveID < 0 && autoStartDelay > 0) {
+    autoStartDelay -= vk::Time::deltaTime();
+    spawnCD = autoStartDelay;
+    co_await vk::NextFrame();
+  }
+  if (currentWaveID < 0) Spawn_();
+}
+
+// ============================================================ calling a wave
+
+void SpawnManager::Spawn() {
+  if (SpawnManager* sm = Live()) sm->Spawn_();
+}
+
+/*
+ * The first call starts the level's waves; later calls are the player asking
+ * for the next wave early, allowed when the level lets them skip ahead, or in
+ * rounds once the current wave is cleared.
+ */
+void SpawnManager::Spawn_() {
+  if (GameControl::IsGameOver()) return;
+  if (currentWaveID < 0) {
+    if (spawnMode == SpawnMode_::Continous) StartRoutine(ContinousSpawnRoutine());
+    else SpawnWaveFinite();
+    GameControl::StartGame();
+    return;
+  }
+  bool allowed = false;
+  if (spawnMode == SpawnMode_::Continous || spawnMode == SpawnMode_::WaveCleared) {
+    allowed = allowSkip;
+  } else if (spawnLimit == SpawnLimit_::Finite) {
+    allowed = currentWaveID < int(waveList.size()) && waveList[std::size_t(currentWaveID)].cleared;
+  } else {
+    allowed = waveList.empty();
+  }
+  if (allowed) spawnCD = SpawnWaveFinite();
+}
+
+vk::Routine SpawnManager::ContinousSpawnRoutine() {
+  while (true) {
+    if (GameControl::IsGameOver()) co_return;
+    spawnCD = SpawnWaveFinite();
+    if (spawnLimit == SpawnLimit_::Finite && currentWaveID >= int(waveList.size())) co_return;
+    co_await vk::NextFrame();
+    while (spawnCD > 0) {
+      spawnCD -= vk::Time::deltaTime();
+      co_await vk::NextFrame();
+    }
+  }
+}
+
+/*
+ * Starts the next wave: its sub-waves spawn side by side. Returns the
+ * seconds until the wave after it, or 0 when no wave started (one is still
+ * spawning, or none is left).
+ */
+float SpawnManager::SpawnWaveFinite() {
+  if (spawning) return 0;
+  spawning = true;
+  currentWaveID += 1;
+  if (spawnLimit == SpawnLimit_::Finite && currentWaveID >= int(waveList.size())) return 0;
+  if (spawnLimit == SpawnLimit_::Infinite) {
+    // Nothing can be generated: the wave does not start.
+    vk::LogWarning("{}", kNoGenerator);
+    currentWaveID -= 1;
+    spawning = false;
+    return 0;
+  }
+  vk::Log("spawning wave {}", currentWaveID + 1);
+  Velkin::OnNewWave(currentWaveID + 1);
+  const Wave& wave = waveList[std::size_t(currentWaveID)];
+  if (spawnMode == SpawnMode_::Continous && currentWaveID < int(waveList.size()) - 1)
+    Velkin::OnSpawnTimer(wave.duration);
+  const int id = currentWaveID;
+  const float duration = wave.duration;
+  const std::size_t subWaves = wave.subWaveList.size();
+  for (std::size_t i = 0; i < subWaves; ++i) StartRoutine(SpawnSubWave(id, int(i)));
+  return duration;
+}
+
+/*
+ * Spawns one sub-wave's creeps from the pool at its path's spawn point, one
+ * every `interval` seconds, each with the sub-wave's overrides. When the
+ * wave's last sub-wave is done the wave counts as spawned.
+ */
+vk::Routine SpawnManager::SpawnSubWave(int waveID, int subWaveIndex) {
+  Wave* wave = FindWave(waveID);
+  if (!wave) co_return;
+  if (!wave->subWaveList[std::size_t(subWaveIndex)].unit) {
+    vk::LogWarning("No creep prefab has been assigned to sub-wave");
+    co_return;
+  }
+  co_await vk::WaitSeconds(wave->subWaveList[std::size_t(subWaveIndex)].delay);
+
+  wave = FindWave(waveID);
+  if (!wave) co_return;
+  SubWave* sw = &wave->subWaveList[std::size_t(subWaveIndex)];
+  PathTD* p = sw->path ? sw->path : defaultPath;
+  const glm::vec3 pos = p ? p->GetSpawnPoint() : transform().position();
+  const glm::quat rot = p ? p->GetSpawnDirection() : glm::quat(1, 0, 0, 0);
+  if (!sw->unitC && sw->unit) sw->unitC = sw->unit->GetComponent<UnitCreep>();
+
+  for (int i = 0; i < sw->count; ++i) {
+    if (!sw->unit || !sw->unitC) {
+      vk::LogWarning("no creep has been assigned to subwave");
+      co_return;
+    }
+    vk::GameObject* go = ObjectPoolManager::Spawn(sw->unit, pos, rot);
+    if (UnitCreep* creep = go ? go->GetComponent<UnitCreep>() : nullptr) {
+      creep->defaultHP = sw->overrideHP > 0 ? sw->overrideHP : sw->unitC->defaultHP;
+      creep->defaultShield = sw->overrideShield > 0 ? sw->overrideShield : sw->unitC->defaultShield;
+      creep->moveSpeed = sw->overrideMoveSpd > 0 ? sw->overrideMoveSpd : sw->unitC->moveSpeed;
+      creep->Init(p, totalSpawnCount, wave->waveID, nullptr);
+      activeUnitCount += 1;
+      totalSpawnCount += 1;
+      wave->activeUnitCount += 1;
+    }
+    if (i + 1 < sw->count) {
+      co_await vk::WaitSeconds(sw->interval);
+      wave = FindWave(waveID);
+      if (!wave) co_return;
+      sw = &wave->subWaveList[std::size_t(subWaveIndex)];
+    }
+  }
+
+  wave->subWaveSpawnedCount += 1;
+  if (wave->subWaveSpawnedCount != int(wave->subWaveList.size())) co_return;
+  wave->spawned = true;
+  spawning = false;
+  vk::Log("wave {} has done spawning", wave->waveID + 1);
+  // A wave whose creeps were all gone before its last group was done (a
+  // group of none) would otherwise never clear and the level never end.
+  if (wave->activeUnitCount <= 0 && !GameControl::IsGameOver()) {
+    ClearWave(*wave);
+    if (IsAllWaveCleared_()) co_return;
+    wave = nullptr;
+  }
+  co_await vk::WaitSeconds(0.5);
+  const bool anotherLeft = spawnLimit == SpawnLimit_::Infinite || currentWaveID <= int(waveList.size()) - 2;
+  if (allowSkip && spawnMode != SpawnMode_::Round && anotherLeft) Velkin::OnEnableSpawn();
+}
+
+// ============================================================ counting creeps out
+
+void SpawnManager::OnUnitDestroyed(UnitCreep& unit) {
+  if (SpawnManager* sm = Live()) sm->OnUnitCleared(unit);
+}
+
+// A creep that arrived counts out unless it already did as a destroyed one.
+void SpawnManager::OnCreepReachDestination(UnitCreep& creep) {
+  SpawnManager* sm = Live();
+  if (sm && !creep.IsDestroyed()) sm->OnUnitCleared(creep);
+}
+
+int SpawnManager::AddDestroyedSpawn(UnitCreep& unit) {
+  SpawnManager* sm = Live();
+  if (!sm) return 0;
+  sm->activeUnitCount += 1;
+  if (Wave* w = sm->FindWave(unit.waveID)) w->activeUnitCount += 1;
+  sm->totalSpawnCount += 1;
+  return sm->totalSpawnCount;
+}
+
+Wave* SpawnManager::FindWave(int waveID) {
+  if (spawnLimit == SpawnLimit_::Finite)
+    return waveID >= 0 && waveID < int(waveList.size()) ? &waveList[std::size_t(waveID)] : nullptr;
+  for (Wave& w : waveList)
+    if (w.waveID == waveID) return &w;
+  return nullptr;
+}
+
+/*
+ * A creep left play. When it was the last of a wave that has finished
+ * spawning, the wave is cleared: it pays its rewards once, counts towards
+ * the player's score, and the last cleared wave of a finite level wins it.
+ */
+void SpawnManager::OnUnitCleared(UnitCreep& creep) {
+  if (GameControl::IsGameOver()) return;
+  activeUnitCount -= 1;
+  Wave* wave = FindWave(creep.waveID);
+  if (!wave) {
+    vk::Log("error!");
+    return;
+  }
+  wave->activeUnitCount -= 1;
+  if (wave->spawned && wave->activeUnitCount == 0 && !wave->cleared) {
+    ClearWave(*wave);
+    if (IsAllWaveCleared_()) return;
+  }
+  if (!IsAllWaveCleared_() && activeUnitCount == 0 && !spawning && spawnMode == SpawnMode_::WaveCleared)
+    SpawnWaveFinite();
+}
+
+// The wave's last creep is gone: it is cleared, once.
+void SpawnManager::ClearWave(Wave& wave_) {
+  Wave* wave = &wave_;
+  {
+    wave->cleared = true;
+    waveClearedCount += 1;
+    PublishRunReport();
+    Velkin::OnWaveCleared(wave->waveID);
+    vk::Log("wave{} is cleared", wave->waveID + 1);
+    ScoreCounter::Add("WaveCleared", 1);
+    if (GameControl* gc = GameControl::instance.get()) {
+      gc->Test(GameState::Prepare);
+      gc->Test(GameState::Halt);
+    }
+    if (!wave->rscGainList.empty()) ResourceManager::GainResource(wave->rscGainList, nullptr, true);
+    const int lifeGain = wave->lifeGain;
+    if (spawnLimit == SpawnLimit_::Infinite) {
+      const int id = wave->waveID;
+      waveList.erase(std::remove_if(waveList.begin(), waveList.end(), [id](const Wave& w) { return w.waveID == id; }),
+                     waveList.end());
+    }
+    GameControl::GainLife(lifeGain);
+    if (IsAllWaveCleared_()) {
+      GameControl::GameOver(true);
+      return;
+    }
+    if (spawnMode == SpawnMode_::Round) Velkin::OnEnableSpawn();
+  }
+}
+
+// ============================================================ queries
+
+bool SpawnManager::IsAllWaveCleared_() const {
+  if (spawnLimit == SpawnLimit_::Infinite) return false;
+  return waveClearedCount >= int(waveList.size());
+}
+
+bool SpawnManager::IsAllWaveCleared() {
+  const SpawnManager* sm = Live();
+  return sm && sm->IsAllWaveCleared_();
+}
+
+int SpawnManager::GetTotalWaveCount() {
+  const SpawnManager* sm = Live();
+  if (!sm || sm->spawnLimit == SpawnLimit_::Infinite) return -1;
+  return int(sm->waveList.size());
+}
+
+int SpawnManager::GetCurrentWaveID() {
+  const SpawnManager* sm = Live();
+  return sm ? sm->currentWaveID : 0;
+}
+
+int SpawnManager::GetActiveUnitCount() {
+  const SpawnManager* sm = Live();
+  return sm ? sm->activeUnitCount : 0;
+}
+
+float SpawnManager::GetTimeToNextSpawn() {
+  const SpawnManager* sm = Live();
+  if (!sm || sm->spawnMode != SpawnMode_::Continous) return -1;
+  if (sm->spawnLimit == SpawnLimit_::Finite && sm->currentWaveID >= int(sm->waveList.size()) - 1) return -1;
+  return sm->spawnCD;
+}
+
+bool SpawnManager::AutoStart() {
+  const SpawnManager* sm = Live();
+  return sm && sm->autoStart;
+}
+
+float SpawnManager::GetAutoStartDelay() {
+  const SpawnManager* sm = Live();
+  return sm ? sm->autoStartDelay : 0;
+}
+
+int SpawnManager::GetWaveClearedCount() {
+  const SpawnManager* sm = Live();
+  return sm ? sm->waveClearedCount : 0;
+}
+
+void SpawnManager::PublishRunReport() const {
+  if (instance.Refers(this)) vk::run_report::SetInt("wavesCleared", waveClearedCount);
+}
+
+
+// ============================================================ designer-set fields
+
+VK_ENUM(SpawnManager::SpawnMode_, Continous, WaveCleared, Round);
+VK_ENUM(SpawnManager::SpawnLimit_, Finite, Infinite);
+
+VK_FIELDS(SubWave, f) {
+  f.Add("unit", &SubWave::unit);
+  f.Add("count", &SubWave::count);
+  f.Add("interval", &SubWave::interval);
+  f.Add("delay", &SubWave::delay);
+  f.Add("path", &SubWave::path);
+  f.Add("overrideHP", &SubWave::overrideHP);
+  f.Add("overrideShield", &SubWave::overrideShield);
+  f.Add("overrideMoveSpd", &SubWave::overrideMoveSpd);
+}
+
+VK_FIELDS(Wave, f) {
+  f.Add("subWaveList", &Wave::subWaveList);
+  f.Add("lifeGain", &Wave::lifeGain);
+  f.Add("energyGain", &Wave::energyGain);
+  f.Add("rscGainList", &Wave::rscGainList);
+  f.Add("duration", &Wave::duration);
+}
+
+VK_REGISTER_COMPONENT(SpawnManager, f) {
+  f.Add("spawnMode", &SpawnManager::spawnMode);
+  f.Add("spawnLimit", &SpawnManager::spawnLimit);
+  f.Add("allowSkip", &SpawnManager::allowSkip);
+  f.Add("autoStart", &SpawnManager::autoStart);
+  f.Add("autoStartDelay", &SpawnManager::autoStartDelay);
+  f.Add("procedurallyGenerateWave", &SpawnManager::procedurallyGenerateWave);
+  f.Add("defaultPath", &SpawnManager::defaultPath);
+  f.Add("waveList", &SpawnManager::waveList);
+}
+
+}  // namespace td
