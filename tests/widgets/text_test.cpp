@@ -108,6 +108,12 @@ TEST_F(TextTest, WrapsAtSpacesAndSplitsWordsLongerThanTheBox) {
   LayoutText(*font_, "one\ntwo\n\nfour", style, {500, 200}, layout);
   EXPECT_EQ(layout.lineCount, 4);  // an empty line still takes its place
   EXPECT_EQ(layout.quads.size(), 10u);
+  // Line ends written on another system draw nothing extra.
+  LayoutText(*font_, "one\r\ntwo", style, {500, 200}, layout);
+  EXPECT_EQ(layout.lineCount, 2);
+  EXPECT_EQ(layout.quads.size(), 6u);
+  EXPECT_FLOAT_EQ(MeasureLine(*font_, "a\tb", 20),
+                  MeasureLine(*font_, "a", 20) + MeasureLine(*font_, "b", 20) + 4 * MeasureLine(*font_, " ", 20));
 }
 
 TEST_F(TextTest, AlignmentPlacesTheBlockOnWholePixels) {

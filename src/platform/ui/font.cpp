@@ -160,10 +160,17 @@ bool Font::Rasterise(char32_t cp, int px, Glyph& out) {
 
 const Glyph& Font::GetGlyph(char32_t cp, int px) {
   px = std::clamp(px, kMinPixelSize, kMaxPixelSize);
-  if (cp != U'\n' && cp != U' ' && !HasGlyph(cp)) cp = HasGlyph(kReplacementChar) ? kReplacementChar : U'?';
+  // Control characters (a carriage return from a file written on another
+  // system) show nothing; a tab is four spaces wide.
+  const bool control = cp < 0x20 || cp == 0x7F;
+  if (!control && cp != U' ' && !HasGlyph(cp)) cp = HasGlyph(kReplacementChar) ? kReplacementChar : U'?';
   const std::uint64_t key = GlyphKey(cp, px);
   if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) return it->second;
   Glyph g;
+  if (control) {
+    if (cp == U'\t') g.advance = 4.0f * GetGlyph(U' ', px).advance;
+    return impl_->glyphs.emplace(key, g).first->second;
+  }
   if (!Rasterise(cp, px, g)) {
     // Full: start over. Text drawn this frame fetches its glyphs again.
     ResetAtlas();
