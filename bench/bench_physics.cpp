@@ -2,7 +2,11 @@
 // ranges and picking rays, on the grid and on the brute-force reference in
 // the same run, with 1,000 and 10,000 creeps walking a 200 x 200 map; and
 // the cost of moving every creep for one fixed step.
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
 #include "platform/physics_world.h"
+#include "platform/scene.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -125,11 +129,64 @@ void BM_MoveAll(benchmark::State& state) {
   }
 }
 
+// The same creeps as scene objects with sphere colliders: every creep walks
+// one step by its transform (not timed), then the first query brings the
+// colliders up to date (timed: reading the moved transforms, the rebuild).
+struct Scene {
+  explicit Scene(int count) {
+    vk::SceneManager::CreateEmpty("Bench");
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-kHalfMap, kHalfMap);
+    for (int i = 0; i < count; ++i) {
+      vk::GameObject* go = vk::GameObject::Create("Creep");
+      go->SetLayer(kCreepLayer);
+      go->transform().SetPosition({pos(rng), 0.5f, pos(rng)});
+      go->AddComponent<vk::SphereCollider>();
+      creeps.push_back(go);
+    }
+  }
+  void Walk(float dx) {
+    for (vk::GameObject* go : creeps) go->transform().Translate({dx, 0, 0}, vk::Space::World);
+  }
+  std::vector<vk::GameObject*> creeps;
+};
+
+void BM_ColliderSync(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  std::vector<vk::Collider*> out;
+  float dx = 0.05f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.Walk(dx);
+    dx = -dx;
+    state.ResumeTiming();
+    vk::Physics::OverlapSphere({0, 0, 0}, 8.0f, out, vk::LayerBit(kCreepLayer));
+  }
+  vk::Engine::Shutdown();
+}
+
+// One shot moved between two tower scans: the scan re-checks which
+// colliders moved (here: one).
+void BM_QueryAfterOneMove(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  std::vector<vk::Collider*> out;
+  float dx = 0.05f;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    scene.creeps[i++ % scene.creeps.size()]->transform().Translate({dx, 0, 0}, vk::Space::World);
+    dx = -dx;
+    vk::Physics::OverlapSphere({0, 0, 0}, 8.0f, out, vk::LayerBit(kCreepLayer));
+  }
+  vk::Engine::Shutdown();
+}
+
 BENCHMARK(BM_OverlapGrid)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_OverlapBrute)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RaycastGrid)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RaycastBrute)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_MoveAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColliderSync)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryAfterOneMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Keeps each run's time per iteration (in nanoseconds) for the figures.
 class FigureReporter : public benchmark::ConsoleReporter {
@@ -170,6 +227,8 @@ int main(int argc, char** argv) {
   std::printf("figure: raycast_speedup_10k = %.1f (goal 20)\n",
               rg > 0 ? t("BM_RaycastBrute/10000") / rg : 0.0);
   std::printf("figure: move_10k_us = %.1f (goal 1000)\n", t("BM_MoveAll/10000") / 1000.0);
+  std::printf("figure: collider_sync_10k_us = %.1f (goal 1000)\n",
+              t("BM_ColliderSync/10000") / 1000.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -13,6 +13,8 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::uint32_t kNotGridded = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kAlwaysTested = kNotGridded - 1;
+// The layer of a hidden grid entry: LayerBit gives it no bit.
+constexpr std::uint8_t kHiddenLayer = 0xFF;
 // Centres farther out than this are tested always instead of gridded, so
 // that one stray collider cannot stretch the grid over half the universe.
 constexpr double kFarOut = 1.0e6;
@@ -82,6 +84,7 @@ ColliderId PhysicsWorld::Add(int layer, void* owner) {
   cold_[slot] = Cold{};
   cold_[slot].owner = owner;
   order_.push_back({slot, generation});
+  grid_.stale = true;  // a new proxy needs a place
   ++live_;
   return {slot, generation};
 }
@@ -130,7 +133,7 @@ bool PhysicsWorld::Remove(ColliderId id) {
   cold_[id.index].owner = nullptr;
   free_.push_back(id.index);
   --live_;
-  grid_.stale = true;
+  Regrid(id.index);
   if (++orderStale_ > 64 && orderStale_ > order_.size() / 2) CompactOrder();
   return true;
 }
@@ -171,7 +174,45 @@ void PhysicsWorld::Changed(std::uint32_t slot) {
   const glm::vec3 hi = h.center + h.extent;
   const bool sane = (lo.x + lo.y + lo.z + hi.x + hi.y + hi.z) * 0.0f == 0.0f;
   h.flags = static_cast<std::uint8_t>(sane ? (h.flags | kSane) : (h.flags & ~kSane));
-  grid_.stale = true;
+  Regrid(slot);
+}
+
+// Keeps the grid current after one proxy changed: its entry is rewritten
+// in place when it has one and its centre stays within the looseness of
+// its cell; anything else (a new, grown, far or moved-away proxy) makes
+// the grid stale. Hidden entries (removed, switched off, broken shapes)
+// keep their place with a layer no mask matches.
+void PhysicsWorld::Regrid(std::uint32_t slot) {
+  Grid& g = grid_;
+  if (g.stale) return;
+  if (slot >= g.entryAt.size() || g.entryAt[slot] == kNotGridded) {
+    g.stale = true;
+    return;
+  }
+  const std::uint32_t at = g.entryAt[slot];
+  Entry& e = g.entries[at];
+  const Hot& h = hot_[slot];
+  if ((h.flags & kSearchable) != kSearchable) {
+    e.layer = kHiddenLayer;
+    return;
+  }
+  const float ext = std::max(h.extent.x, h.extent.z);
+  const std::uint32_t ci = g.entryCell[at];
+  const double x0 = g.originX + static_cast<double>(ci % static_cast<std::uint32_t>(g.nx)) * g.cell;
+  const double z0 = g.originZ + static_cast<double>(ci / static_cast<std::uint32_t>(g.nx)) * g.cell;
+  if (e.generation != h.generation || ext > cellSize_ || h.center.x < x0 - g.loose ||
+      h.center.x > x0 + g.cell + g.loose || h.center.z < z0 - g.loose ||
+      h.center.z > z0 + g.cell + g.loose) {
+    g.stale = true;
+    return;
+  }
+  e.sphere.center = h.center;
+  e.sphere.radius = h.radius;
+  e.layer = h.layer;
+  e.kind = h.kind;
+  g.reach = std::max<double>(g.reach, ext);
+  g.minY = std::min(g.minY, double(h.center.y) - double(h.extent.y));
+  g.maxY = std::max(g.maxY, double(h.center.y) + double(h.extent.y));
 }
 
 void PhysicsWorld::SetSphere(ColliderId id, const SphereShape& shape) {
@@ -204,7 +245,7 @@ void PhysicsWorld::SetBox(ColliderId id, const BoxShape& shape) {
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {
   if (!Live(id)) return;
   hot_[id.index].layer = static_cast<std::uint8_t>(ClampLayer(layer));
-  grid_.stale = true;  // the grid keeps a copy
+  Regrid(id.index);  // the grid keeps a copy
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
@@ -212,7 +253,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
   Hot& h = hot_[id.index];
   if (((h.flags & kEnabled) != 0) == enabled) return;
   h.flags = static_cast<std::uint8_t>(enabled ? (h.flags | kEnabled) : (h.flags & ~kEnabled));
-  grid_.stale = true;
+  Regrid(id.index);
 }
 
 void PhysicsWorld::SetOwner(ColliderId id, void* owner) {
@@ -299,6 +340,7 @@ void PhysicsWorld::Rebuild() const {
   g.stale = false;
   g.always.clear();
   g.cellOf.resize(order_.size());
+  g.entryAt.assign(hot_.size(), kNotGridded);
   marks_.assign((order_.size() + 63) / 64, 0);
   g.nx = g.nz = 0;
   g.reach = 0.0;
@@ -338,6 +380,7 @@ void PhysicsWorld::Rebuild() const {
   g.minY = minY;
   g.maxY = maxY;
   g.entries.resize(gridded);
+  g.entryCell.resize(gridded);
   if (gridded == 0) return;
 
   const double cap = std::max(4096.0, 4.0 * static_cast<double>(gridded));
@@ -353,8 +396,13 @@ void PhysicsWorld::Rebuild() const {
     g.cell *= 2.0;
   }
   g.inv = 1.0 / g.cell;
+  g.loose = 0.25 * g.cell;
   g.originX = g.minX;
   g.originZ = g.minZ;
+  // From here on the bounds are those of the cells: centres moved in place
+  // stay within the looseness of their cells, not of the first bounds.
+  g.maxX = g.originX + g.nx * g.cell;
+  g.maxZ = g.originZ + g.nz * g.cell;
 
   const std::size_t cells = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.nz);
   g.cellStart.assign(cells + 1, 0);
@@ -373,7 +421,10 @@ void PhysicsWorld::Rebuild() const {
   for (std::uint32_t s = 0; s < order_.size(); ++s) {
     const std::uint32_t ci = g.cellOf[s];
     if (ci >= kAlwaysTested) continue;
-    FillEntry(g.entries[g.cellStart[ci]++], order_[s].slot, s);
+    const std::uint32_t at = g.cellStart[ci]++;
+    FillEntry(g.entries[at], order_[s].slot, s);
+    g.entryAt[order_[s].slot] = at;
+    g.entryCell[at] = ci;
   }
   for (std::size_t i = cells; i > 0; --i) g.cellStart[i] = g.cellStart[i - 1];
   g.cellStart[0] = 0;
@@ -413,7 +464,7 @@ void PhysicsWorld::WalkOverlapGrid(const glm::dvec3& c, double r, Visit& visit) 
   for (const Entry& e : g.always) visit(e);
   if (g.nx == 0) return;
   const double slack = Slack();
-  const double e = g.reach + r + slack;
+  const double e = g.reach + g.loose + r + slack;
   if (c.y + r < g.minY - slack || c.y - r > g.maxY + slack) return;
   if (c.x + e < g.minX || c.x - e > g.maxX || c.z + e < g.minZ || c.z - e > g.maxZ) return;
   const int ix0 = CellIndex(c.x - e, g.originX, g.inv, g.nx);
@@ -501,7 +552,7 @@ void PhysicsWorld::WalkCast(const CastQuery& q, Visit& visit, const double* cuto
   if (g.nx == 0) return;
 
   const double slack = Slack();
-  const double e = g.reach + q.radius + slack;
+  const double e = g.reach + g.loose + q.radius + slack;
   // Clip the ray to the box that holds the reach of every gridded proxy.
   const double lo[3] = {g.minX - e, g.minY - q.radius - slack, g.minZ - e};
   const double hi[3] = {g.maxX + e, g.maxY + q.radius + slack, g.maxZ + e};

@@ -208,8 +208,11 @@ class PhysicsWorld {
 
   // Proxies by cell, rebuilt from scratch (a counting sort) when stale.
   // Each proxy sits in the one cell of its bounds' centre; queries reach
-  // out by the largest half size of any gridded proxy. Proxies too large
-  // for a cell (platforms, terrain) or too far out are tested always.
+  // out by the largest half size of any gridded proxy, plus the looseness.
+  // A proxy that moves but stays within the looseness of its cell, is
+  // switched off or on, or changes layer, is rewritten in place, so creeps
+  // walking a step rebuild nothing. Proxies too large for a cell
+  // (platforms, terrain) or too far out are tested always.
   struct Grid {
     double originX = 0.0;
     double originZ = 0.0;
@@ -218,12 +221,17 @@ class PhysicsWorld {
     int nx = 0;
     int nz = 0;
     double reach = 0.0;  // largest half size (x or z) of a gridded proxy
+    // How far a gridded centre may stray from its cell before the grid
+    // must be rebuilt; queries reach out by this much more.
+    double loose = 1.0;
     double minX = 0.0, maxX = 0.0, minZ = 0.0, maxZ = 0.0;  // centres of gridded proxies
     double minY = 0.0, maxY = 0.0;                          // bounds of gridded proxies
     std::vector<std::uint32_t> cellStart;
     std::vector<Entry> entries;
     std::vector<Entry> always;
     std::vector<std::uint32_t> cellOf;
+    std::vector<std::uint32_t> entryAt;    // by slot: its entry, if gridded
+    std::vector<std::uint32_t> entryCell;  // by entry: its cell
     bool stale = true;
   };
 
@@ -250,6 +258,7 @@ class PhysicsWorld {
   [[nodiscard]] bool Live(ColliderId id) const noexcept;
   ColliderId Add(int layer, void* owner);
   void Changed(std::uint32_t slot);
+  void Regrid(std::uint32_t slot);
   void RenumberCreation();
   void Rebuild() const;
   [[nodiscard]] Entry EntryOf(std::uint32_t slot, std::uint32_t order) const noexcept;

@@ -71,6 +71,7 @@ void Transform::SetSiblingIndex(int index) {
 Transform::Transform(GameObject* owner) : owner_(owner), freshStep_(Time::fixedStepCount()) {}
 
 void Transform::BeforePoseChange() {
+  changedAt_ = ++clock_;
   const std::int64_t step = Time::fixedStepCount();
   if (!Time::inFixedStep() || step == freshStep_) {
     poseStep_ = -1;
@@ -185,6 +186,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
   parent_ = parent;
+  changedAt_ = ++clock_;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
     SetPosition(wp);

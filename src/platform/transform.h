@@ -84,6 +84,15 @@ class Transform {
   // Forgets the previous step's pose (after a teleport, or on re-use).
   void SnapInterpolation();
 
+  // ---- change clock ----
+  // Every change of a local pose or a parent anywhere ticks the clock, and
+  // the transform that changed keeps the tick: physics re-reads only the
+  // colliders whose chain changed since it last looked.
+  [[nodiscard]] static std::uint64_t changeClock() noexcept { return clock_; }
+  [[nodiscard]] std::uint64_t changedAt() const noexcept { return changedAt_; }
+  // Ticks the clock for a change the pose does not show (a layer change).
+  static void Tick() noexcept { ++clock_; }
+
  private:
   friend class GameObject;
   friend struct WorldAccess;
@@ -103,6 +112,8 @@ class Transform {
   // Fixed step in which the object appeared or jumped: it is drawn where it
   // is, not swept from where it was.
   std::int64_t freshStep_ = -1;
+  std::uint64_t changedAt_ = 0;
+  static inline std::uint64_t clock_ = 0;
 };
 
 // Quaternion from Euler degrees in the order Z, X, Y.

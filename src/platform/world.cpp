@@ -310,7 +310,12 @@ GameObject* GameObject::CreateDetached(std::string name) {
   return go;
 }
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+  const int clamped = std::clamp(layer, 0, 31);
+  if (clamped == layer_) return;
+  layer_ = clamped;
+  Transform::Tick();  // colliders re-read their layer
+}
 
 void GameObject::SetLayerRecursively(int layer) {
   SetLayer(layer);

@@ -22,6 +22,7 @@ struct WorldKind {
   float boxShare;     // fraction of boxes
   float bigShare;     // fraction of boxes too large for a cell (platforms)
   float cellSize;
+  float churn;        // 1: colliders jump, die, switch off; 0: they only walk
 };
 
 void PrintTo(const WorldKind& kind, std::ostream* os) { *os << kind.name; }
@@ -66,26 +67,28 @@ class Scenario {
     } else {
       ids_.push_back(world_.AddSphere({Point(), Uniform(0.0f, 1.2f)}, layer));
     }
+    headings_.push_back(glm::vec3(Uniform(-0.5f, 0.5f), Uniform(-0.1f, 0.1f), Uniform(-0.5f, 0.5f)));
   }
 
-  // One fixed step of mayhem: most colliders walk a little, some jump,
-  // some switch off or on, a few die and new ones are born.
+  // One fixed step of mayhem: most colliders walk their way (out past the
+  // first bounds of the grid, over several steps), some jump, some switch
+  // off or on or change layer, a few die and new ones are born.
   void Step() {
     for (std::size_t i = 0; i < ids_.size(); ++i) {
       const ColliderId id = ids_[i];
       if (!world_.Contains(id)) continue;
       const float roll = Uniform(0, 1);
-      if (roll < 0.02f) {
+      const float c = kind_.churn;
+      if (roll < 0.02f * c) {
         world_.Remove(id);
         AddRandom();
-      } else if (roll < 0.05f) {
+      } else if (roll < 0.05f * c) {
         world_.SetEnabled(id, !world_.Enabled(id));
       } else if (roll < 0.07f) {
         world_.SetLayer(id, Layer());
       } else if (world_.Kind(id) == ShapeKind::Sphere) {
         SphereShape s = world_.Sphere(id);
-        s.center += roll < 0.1f ? Point() - s.center
-                                : glm::vec3(Uniform(-0.3f, 0.3f), 0, Uniform(-0.3f, 0.3f));
+        s.center += roll < 0.07f + 0.03f * c ? Point() - s.center : headings_[i];
         world_.SetSphere(id, s);
       }
     }
@@ -96,6 +99,7 @@ class Scenario {
   std::mt19937 rng_;
   PhysicsWorld world_;
   std::vector<ColliderId> ids_;
+  std::vector<glm::vec3> headings_;
 };
 
 bool Same(const PhysicsHit& a, const PhysicsHit& b) {
@@ -156,13 +160,16 @@ class PhysicsDifferentialTest : public ::testing::TestWithParam<WorldKind> {};
 
 const WorldKind kKinds[] = {
     // Creeps on a map: thousands of small spheres, some towers and obstacles.
-    {"Crowd", 3000, 100, 0.1f, 0.02f, 4.0f},
+    {"Crowd", 3000, 100, 0.1f, 0.02f, 4.0f, 1.0f},
+    // Creeps that only walk, so the grid keeps them in place as they stray
+    // from their cells (and out past its first bounds).
+    {"Walkers", 150, 15, 0.05f, 0.0f, 4.0f, 0.0f},
     // Mostly boxes, many of them platforms bigger than a cell.
-    {"Boxes", 400, 60, 0.8f, 0.2f, 4.0f},
+    {"Boxes", 400, 60, 0.8f, 0.2f, 4.0f, 1.0f},
     // Few colliders spread so thin that the grid has to widen its cells.
-    {"Sparse", 300, 50000, 0.2f, 0.0f, 1.0f},
+    {"Sparse", 300, 50000, 0.2f, 0.0f, 1.0f, 1.0f},
     // Everything in a heap on a few cells.
-    {"Heap", 600, 3, 0.3f, 0.0f, 4.0f},
+    {"Heap", 600, 3, 0.3f, 0.0f, 4.0f, 1.0f},
 };
 
 INSTANTIATE_TEST_SUITE_P(RandomWorlds, PhysicsDifferentialTest, ::testing::ValuesIn(kKinds),
@@ -172,9 +179,9 @@ TEST_P(PhysicsDifferentialTest, GridAgreesWithBruteForceWhileCollidersMove) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     Scenario sc(GetParam(), seed);
-    for (int step = 0; step < 6; ++step) {
+    for (int step = 0; step < 10; ++step) {
       SCOPED_TRACE(step);
-      CompareQueries(sc, 150);
+      CompareQueries(sc, 100);
       if (HasFatalFailure()) return;
       sc.Step();
     }
@@ -184,7 +191,7 @@ TEST_P(PhysicsDifferentialTest, GridAgreesWithBruteForceWhileCollidersMove) {
 TEST(PhysicsDifferential, StrayAndBrokenCollidersNeitherBreakNorHideTheGrid) {
   // One collider far out, one at infinity, one with a NaN centre, among a
   // normal crowd: queries still agree and find the sane ones.
-  Scenario sc({"Crowd", 500, 30, 0.1f, 0.0f, 4.0f}, 7);
+  Scenario sc({"Crowd", 500, 30, 0.1f, 0.0f, 4.0f, 1.0f}, 7);
   PhysicsWorld& w = sc.world();
   const ColliderId far = w.AddSphere({{3.0e6f, 0, 0}, 1}, 31);
   w.AddSphere({{std::numeric_limits<float>::infinity(), 0, 0}, 1}, 31);

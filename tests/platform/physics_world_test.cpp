@@ -68,6 +68,24 @@ TEST_P(PhysicsWorldTest, OverlapOrderFollowsCreationEvenWhenSlotsAreReused) {
   EXPECT_EQ(Overlap({0, 0, 0}, 5), (std::vector{a, c, d}));
 }
 
+TEST_P(PhysicsWorldTest, CreepWalkingOutPastTheOthersStaysFound) {
+  // The grid keeps walking colliders in place as long as they stay near
+  // their cell; one that walks out past where everything stood when the
+  // grid was built must still be found, by overlaps and by rays.
+  Sphere({0, 0, 0}, 0.5f);
+  const ColliderId walker = Sphere({0.5f, 0, 0}, 0.5f);
+  std::vector<ColliderId> found;
+  world.OverlapSphere({0, 0, 0}, 1, found);  // builds the grid
+  for (float x = 0.6f; x <= 4.5f; x += 0.1f) {
+    SCOPED_TRACE(x);
+    world.SetSphere(walker, {{x, 0, 0}, 0.5f});
+    EXPECT_EQ(Overlap({x + 0.55f, 0, 0}, 0.1f), (std::vector{walker}));
+    PhysicsHit hit;
+    ASSERT_TRUE(world.Raycast({{x, 10, 0}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.collider, walker);
+  }
+}
+
 TEST_P(PhysicsWorldTest, OverlapWithUnlimitedAndInvalidRadius) {
   const ColliderId near = Sphere({0, 0, 0}, 0.5f);
   const ColliderId far = Sphere({900, 0, -700}, 0.5f);
