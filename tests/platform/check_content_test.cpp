@@ -39,10 +39,12 @@ class CheckContent : public ::testing::Test {
   fs::path work_;
 };
 
+// Without --assets the game reads the content beside its executable.
 TEST_F(CheckContent, ShippedContentPasses) {
-  const ExeRun r = RunCheck(VELKIN_TEST_ASSETS, work_);
+  const ExeRun r = RunCheck("", work_);
   EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find(": 0 problems"), std::string::npos) << r.output;
+  const std::string beside = (fs::path(VELKIN_EXE).parent_path() / "assets").string();
+  EXPECT_NE(r.output.find("content check of " + beside + ": 0 problems"), std::string::npos) << r.output;
 }
 
 TEST_F(CheckContent, BrokenCopyFailsNamingFileAndPlace) {

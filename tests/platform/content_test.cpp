@@ -77,6 +77,12 @@ VK_REGISTER_COMPONENT(Turret, f) {
 namespace vk {
 namespace {
 
+// With no folder chosen and none beside the program, content comes from the
+// source tree.
+TEST(ContentFolder, FallsBackToTheSourceTree) {
+  EXPECT_EQ(fs::canonical(Resources::assetsDir()), fs::canonical(VELKIN_TEST_ASSETS));
+}
+
 // A little assets folder of its own for each test.
 class Content : public ::testing::Test {
  protected:
