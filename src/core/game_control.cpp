@@ -8,8 +8,6 @@
 #include "core/resource_manager.h"
 #include "core/startup_hook.h"
 #include "core/velkin.h"
-#include "paths/node_generator.h"
-#include "paths/path_finder.h"
 #include "paths/path_td.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -117,12 +115,6 @@ void GameControl::RunManagerStartup() {
   for (int i = 0; i <= static_cast<int>(StartupStep::IndicatorControl); ++i) {
     const auto step = static_cast<StartupStep>(i);
     switch (step) {
-      case StartupStep::NodeGenerator:
-        for (NodeGenerator* g : SceneManagers<NodeGenerator>()) vk::RunAwakeNow(g);
-        break;
-      case StartupStep::PathFinder:
-        for (PathFinder* f : SceneManagers<PathFinder>()) vk::RunAwakeNow(f);
-        break;
       case StartupStep::Path:
         for (PathTD* p : SceneManagers<PathTD>()) p->Init();
         break;
@@ -145,7 +137,6 @@ void GameControl::RunManagerStartup() {
  */
 void GameControl::Start() {
   for (StartupHook* h : ManagersInStartupOrder()) h->OnGameStart();
-
   if (capLife) playerLife = std::min(playerLife, GetPlayerLifeCap());
   if (enableLifeGen) StartRoutine(LifeRegenRoutine());
   PublishRunReport();

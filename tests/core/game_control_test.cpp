@@ -136,8 +136,8 @@ TEST_F(GameControlTest, CreationStepBringsManagersUpInTheFixedOrder) {
   });
   ASSERT_TRUE(vk::SceneManager::LoadNow("Order"));
   const std::string all = " +nodes +finder +Road";
-  const std::vector<std::string> want = {"nodes +nodes",
-                                         "finder +nodes +finder",
+  const std::vector<std::string> want = {"nodes",
+                                         "finder +nodes",
                                          "pathB +nodes +finder +Road",
                                          "pathA +nodes +finder +Road",
                                          "perks +db" + all,
