@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/run_report.h"
 #include "platform/scene.h"
+#include "platform/script.h"
 #include "platform/time.h"
 #include "units/score_counter.h"
 #include "units/unit_creep.h"
@@ -372,6 +373,16 @@ VK_REGISTER_COMPONENT(SpawnManager, f) {
   f.Add("procedurallyGenerateWave", &SpawnManager::procedurallyGenerateWave);
   f.Add("defaultPath", &SpawnManager::defaultPath);
   f.Add("waveList", &SpawnManager::waveList);
+}
+
+// ============================================================ scripted runs
+
+// "next wave": the player's spawn button.
+VK_SCRIPT_COMMAND("next", "wave", "s") {
+  if (call.Word(0) != "wave") return "next what? (next wave)";
+  if (!SpawnManager::instance) return "no spawn manager in this scene";
+  SpawnManager::Spawn();
+  return "";
 }
 
 }  // namespace td

@@ -301,4 +301,29 @@ TEST_F(PlatformCreeps, NoRouteNeverLeavesACreepWithoutOne) {
   EXPECT_EQ(td::GameControl::GetPlayerLife(), 9);
 }
 
+// A flying creep crosses a platform in a straight line from the route's first
+// to its last point, on the flying layer, and takes no notice of maze changes.
+TEST_F(PlatformCreeps, FlyingCreepCrossesStraightAndIgnoresTheMaze) {
+  Build(1000);
+  tmpl->flying = true;
+  tmpl->moveSpeed = 2;
+  td::SpawnManager::Spawn();
+  UnitCreep* c = nullptr;
+  for (int i = 0; i < 400 && !c; ++i) {
+    TdLevel::Frames(1);
+    for (UnitCreep* k : TdLevel::Creeps())
+      if (k->waypointID == 1) c = k;
+  }
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->gameObject()->layer(), td::Velkin::GetLayerCreepF());
+  ASSERT_GT(sp->path.size(), 2u);
+  EXPECT_EQ(c->subPath, (std::vector<glm::vec3>{sp->path.front(), sp->path.back()}));
+  const std::vector<glm::vec3> walking = c->subPath;
+  td::Route detour = sp->path;
+  detour.insert(detour.begin() + 1, glm::vec3(12, 0, 2));
+  sp->SetPath(detour);
+  TdLevel::Frames(2);
+  EXPECT_EQ(c->subPath, walking);
+}
+
 }  // namespace

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/velkin.h"
+#include "platform/input.h"
 #include "platform/player_store.h"
+#include "platform/script.h"
 #include "support/td_level.h"
 
 namespace {
@@ -197,6 +199,23 @@ TEST_F(Waves, EndlessPlayWithoutAGeneratorStartsNothing) {
   EXPECT_TRUE(log.HasWarning("SpawnManager: no wave generator exists, so no wave can be generated"));
   EXPECT_EQ(SpawnManager::GetTotalWaveCount(), -1);
   EXPECT_FALSE(SpawnManager::IsAllWaveCleared());
+}
+
+// A script's "next wave" presses the spawn button.
+TEST_F(Waves, ScriptedNextWavePressesTheSpawnButton) {
+  Level(Mode::Round, 2);
+  vk::ScriptRunner script;
+  ASSERT_TRUE(script.Parse("frame 1 next wave\nframe 2 next wave\n", "waves.txt"));
+  vk::Input input;
+  script.Update(input, 1, 0);
+  EXPECT_EQ(started, std::vector<int>{1});
+  script.Update(input, 2, 0);  // the wave still has its creep: refused, as the button would be
+  EXPECT_EQ(started, std::vector<int>{1});
+  EXPECT_FALSE(script.failed());
+  vk::ScriptRunner bad;
+  EXPECT_TRUE(bad.Parse("frame 1 next level\n", "bad.txt"));
+  bad.Update(input, 1, 0);
+  EXPECT_TRUE(bad.failed());
 }
 
 }  // namespace
