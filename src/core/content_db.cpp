@@ -1,4 +1,5 @@
 #include "core/content_db.h"
+#include "units/unit_creep.h"
 
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -96,7 +97,7 @@ VK_REGISTER_COMPONENT(td::DamageTableDB, f) {
 // of its kind, once that kind declares its own fields. Until then the files
 // load with empty lists.
 VK_REGISTER_COMPONENT(td::TowerDB, f) { (void)f; }
-VK_REGISTER_COMPONENT(td::CreepDB, f) { (void)f; }
+VK_REGISTER_COMPONENT(td::CreepDB, f) { f.Add("creepList", &CreepDB::creepList); }
 VK_REGISTER_COMPONENT(td::AbilityDB, f) { (void)f; }
 VK_REGISTER_COMPONENT(td::PerkDB, f) { (void)f; }
 VK_REGISTER_COMPONENT(td::FPSWeaponDB, f) { (void)f; }

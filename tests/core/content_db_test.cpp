@@ -10,6 +10,7 @@
 
 #include "core/content_db.h"
 #include "core/velkin.h"
+#include "units/unit_creep.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -88,9 +89,11 @@ TEST_F(ContentDB, TheHubLoadsItsListsOnceAndHandsOutCopies) {
   EXPECT_EQ(Velkin::towerDBList->size(), 1u);
 }
 
-TEST_F(ContentDB, AnEmptyCreepListHasNoFirstPrefab) {
+TEST_F(ContentDB, TheShippedCreepListStartsWithTheRifleSquad) {
   ASSERT_NE(CreepDB::LoadDB(), nullptr);
-  EXPECT_EQ(CreepDB::GetFirstPrefab(), nullptr);
+  ASSERT_NE(CreepDB::GetFirstPrefab(), nullptr);
+  EXPECT_EQ(CreepDB::GetFirstPrefab()->unitName, "Rifle Squad");
+  EXPECT_EQ(CreepDB::Load()->size(), 18u);
 }
 
 TEST_F(ContentDB, AMissingDatabaseIsReportedAndOnlyLoadCloneGoesOn) {

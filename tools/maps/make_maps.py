@@ -17,7 +17,6 @@ always loads cleanly; run the tool again once they exist.
 import json
 import math
 import os
-import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -30,20 +29,8 @@ GRID = 1.5
 # sources' registrations.
 
 
-def registered_types():
-    """Component type -> set of field names (None when the fields could not
-    be listed, e.g. fields declared through a base record)."""
-    types = {}
-    pattern = re.compile(r"VK_REGISTER_COMPONENT\(\s*(?:[a-z]+::)*(\w+)\s*,")
-    for base, _, files in os.walk(os.path.join(ROOT, "src")):
-        for name in files:
-            if not name.endswith(".cpp"):
-                continue
-            text = open(os.path.join(base, name), encoding="utf-8").read()
-            for m in pattern.finditer(text):
-                types[m.group(1)] = None
-    return types
-
+sys.path.insert(0, os.path.join(ROOT, "tools", "content"))
+from registered import registered_types  # noqa: E402
 
 KNOWN = registered_types()
 LEFT_OUT = set()
@@ -134,7 +121,7 @@ def managers(m):
         obj("NodeGenerator", components=[component("NodeGenerator", {"connectDiagonalNeighbour": False})]),
         obj("PathFinder", components=[component("PathFinder", {"pathSmoothing": "On", "ScanNodeLimitPerFrame": 1000})]),
         obj("BuildManager", components=[component("BuildManager", bm)]),
-        obj("SpawnManager", components=[component("SpawnManager", sm)]),
+        obj("SpawnManager", components=[component("SpawnManager", sm) if creeps_ready(m) else None]),
     ]
 
 
@@ -146,6 +133,17 @@ CREEP_FILES = {
     "Launcher Crawler": "LauncherCrawler", "Recon Drone": "ReconDrone", "Aegis Drone": "AegisDrone",
     "Hive Carrier": "HiveCarrier", "Micro Drone": "MicroDrone",
 }
+
+
+def creeps_ready(m):
+    """The waves name creep templates; until every one exists, the map has no spawn manager."""
+    table = json.load(open(os.path.join(HERE, "waves.json"), encoding="utf-8"))[m["caption"]]
+    missing = sorted({CREEP_FILES[s["creep"]] for w in table for s in w["subs"]
+                      if not os.path.isfile(os.path.join(ROOT, "assets", "Prefabs", "Creeps",
+                                                         CREEP_FILES[s["creep"]] + ".json"))})
+    if missing:
+        LEFT_OUT.add("SpawnManager of %s (creep templates missing: %s)" % (m["caption"], ", ".join(missing)))
+    return not missing
 
 
 def waves(m):
@@ -254,6 +252,9 @@ def decorations(m):
 def towers(m):
     out = []
     for i, t in enumerate(m.get("towers", [])):
+        if not os.path.isfile(os.path.join(ROOT, "assets", "Prefabs", "Towers", t["kind"] + ".json")):
+            LEFT_OUT.add("tower template " + t["kind"])
+            continue
         x, z = t["pos"]
         out.append(obj("Tower%d" % i, (x, t.get("y", 0.3), z), (0, t.get("yaw", 0), 0),
                        template="Prefabs/Towers/" + t["kind"]))
@@ -263,8 +264,7 @@ def towers(m):
 def scene(m):
     objects = managers(m) + [sun(m), camera_rig(m), terrain(m), roads(m), platforms(m), obstacles(m), paths(m),
                              decorations(m)]
-    if "Prefabs" in KNOWN or os.path.isdir(os.path.join(ROOT, "assets", "Prefabs", "Towers")):
-        objects += towers(m)
+    objects += towers(m)
     return {"objects": objects}
 
 

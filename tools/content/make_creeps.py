@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Writes the creep templates (assets/Prefabs/Creeps/<Name>.json) and the
+creep database (assets/DB_Velkin/CreepDB.json) from the table in creeps.json.
+
+Every creep is built from primitives in the creep faction's two tones:
+hulls and bodies vermillion, everything seen from above orange, running gear
+near-black. Flying creeps walk at ground level, with their model, collider
+and target point raised by their flight height and a dark disc under them.
+
+    python3 tools/content/make_creeps.py
+"""
+import json
+import os
+import sys
+
+from registered import prune, registered_types
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+BODY, TOP, DARK, SHIELD = "#D55E00", "#E69F00", "#2B2B2B", "#F0E442"
+BOSS = "#CC79A7"
+CREEP_LAYER, FLYING_LAYER = 31, 30
+
+
+def file_name(unit_name):
+    return unit_name.replace(" ", "")
+
+
+def mat(color, alpha=None):
+    m = {"color": color if alpha is None else color + "%02X" % int(round(alpha * 255))}
+    if alpha is not None:
+        m["blend"] = "Transparent"
+    return m
+
+
+def part(name, mesh, color, pos, scale, rot=None, alpha=None, children=None):
+    o = {"name": name, "transform": {"position": [round(v, 3) for v in pos], "scale": [round(v, 3) for v in scale]},
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "materials": [mat(color, alpha)]}}]}
+    if rot:
+        o["transform"]["rotation"] = list(rot)
+    if children:
+        o["children"] = children
+    return o
+
+
+def wheels(n, width, length, d=0.5, y=None):
+    """n wheels (pairs along the length) under a vehicle body."""
+    y = d / 2 if y is None else y
+    pairs = n // 2
+    out = []
+    for i in range(pairs):
+        z = -length / 2 + length * (i + 0.5) / pairs
+        for side in (-1, 1):
+            out.append(part("Wheel%d" % len(out), "Cylinder", DARK, (side * width / 2, y, z), (d, 0.25, d), rot=(0, 0, 90)))
+    return out
+
+
+def soldier(name, x, z, d=0.28, h=0.6, head=0.24):
+    return {"name": name, "transform": {"position": [x, 0, z]}, "children": [
+        part("Body", "Cylinder", BODY, (0, h / 2, 0), (d, h, d)),
+        part("Head", "Sphere", TOP, (0, h + head / 2, 0), (head, head, head)),
+        part("Rifle", "Box", DARK, (d / 2 + 0.04, h * 0.6, 0.1), (0.06, 0.06, 0.4))]}
+
+
+def model(c):
+    """The creep's look, by its kind of silhouette."""
+    w, h, l = c["size"]
+    name = c["unitName"]
+    if name == "Rifle Squad":
+        return [soldier("Soldier0", 0, 0.3), soldier("Soldier1", -0.3, -0.2), soldier("Soldier2", 0.3, -0.2)]
+    if name in ("Commando", "Bulwark Trooper"):
+        parts = [soldier("Soldier", 0, 0, d=0.34, h=0.8, head=0.28)]
+        if name == "Bulwark Trooper":
+            parts.append(part("ShieldPlate", "Box", SHIELD, (0, 0.6, 0.35), (0.9, 1.1, 0.1), alpha=0.6))
+        return parts
+    if c["flying"]:
+        fh = c["flightHeight"]
+        body = "Sphere" if name in ("Aegis Drone", "Micro Drone") else "Box"
+        bw, bh, bl = (w * 0.55, h * 0.6, l * 0.6) if body == "Box" else (min(w, l) * 0.5,) * 3
+        parts = [part("Body", body, BODY if name != "Micro Drone" else TOP, (0, fh, 0), (bw, bh, bl))]
+        rotor = max(0.2, min(w, l) * 0.35)
+        for i, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
+            parts.append(part("Rotor%d" % i, "Cylinder", TOP, (sx * w * 0.38, fh + bh / 2 + 0.05, sz * l * 0.38),
+                              (rotor, 0.03, rotor)))
+        if name == "Aegis Drone":
+            parts.append(part("ShieldShell", "Sphere", SHIELD, (0, fh, 0), (1.3, 1.3, 1.3), alpha=0.4))
+        parts.append(part("GroundShadow", "Cylinder", "#000000", (0, 0.03, 0), (1.0, 0.01, 1.0), alpha=0.35))
+        return parts
+    tracked = c["category"] in ("Tank",) or name == "Launcher Crawler"
+    hull_h = h * (0.45 if tracked else 0.5)
+    base = 0.35 if tracked else 0.45
+    parts = [part("Hull", "Box", BODY, (0, base + hull_h / 2, 0), (w * 0.85, hull_h, l * 0.9))]
+    if tracked:
+        for side in (-1, 1):
+            parts.append(part("Track%s" % ("L" if side < 0 else "R"), "Box", DARK, (side * w * 0.42, 0.3, 0), (w * 0.2, 0.6, l * 0.95)))
+    else:
+        n = 6 if c["category"] in ("Transport",) or name in ("Armoured Car", "Rocket Truck") else 4
+        if name == "Troop Carrier":
+            n = 8
+        parts += wheels(n, w * 0.9, l * 0.8)
+    top_y = base + hull_h
+    if c["type"] == "Offense" or c["category"] == "Tank":
+        turret = [part("Mount", "Box" if name != "Light Tank" else "Cylinder", TOP, (0, 0.2, 0),
+                       (w * 0.55, 0.4, w * 0.55))]
+        barrel_len = l * 0.45
+        turret.append(part("Barrel", "Cylinder", DARK, (0, 0.25, barrel_len / 2 + w * 0.2), (0.18, barrel_len / 2, 0.18),
+                           rot=(90, 0, 0)))
+        turret.append({"name": "Muzzle", "transform": {"position": [0, 0.25, barrel_len + w * 0.2]}})
+        parts.append({"name": "Turret", "transform": {"position": [0, top_y, -l * 0.1]}, "children": turret})
+        if name == "Behemoth":
+            parts.append(part("Stripe", "Box", BOSS, (0, top_y - 0.2, 0), (w * 0.87, 0.2, l * 0.92)))
+            parts.append(part("ShieldDome", "Sphere", SHIELD, (0, top_y + 0.6, l * 0.2), (2.0, 2.0, 2.0), alpha=0.45))
+    else:
+        parts.append(part("Cab", "Box", TOP, (0, top_y + 0.2, l * 0.3), (w * 0.8, 0.5, l * 0.3)))
+        if name == "Supply Truck":
+            for i in range(3):
+                parts.append(part("Crate%d" % i, "Box", SHIELD, (0, top_y + 0.2, -l * 0.3 + i * 0.45), (0.6, 0.4, 0.4)))
+        if name == "Field Repair Truck":
+            parts.append(part("Ring", "Cylinder", "#F2F2F2", (0, top_y + 0.6, -l * 0.2), (1.2, 0.05, 1.2)))
+            parts.append(part("Beacon", "Sphere", "#F2F2F2", (0, top_y + 0.55, l * 0.3), (0.25, 0.25, 0.25)))
+    return parts
+
+
+def template(c, by_name):
+    fly = c["flying"]
+    fields = {
+        "prefabID": c["prefabID"], "unitName": c["unitName"], "iconSprite": c["iconSprite"], "desp": c["desp"],
+        "useCustomDesp": False,
+        "defaultHP": c["defaultHP"], "HPRegenRate": 0, "HPStaggerDuration": 10,
+        "defaultShield": c["defaultShield"], "shieldRegenRate": c["shieldRegenRate"],
+        "shieldStaggerDuration": c["shieldStaggerDuration"],
+        "armorType": c["armorType"], "dodgeChance": c["dodgeChance"],
+        "immuneToCrit": "immuneToCrit" in c["immunities"], "immuneToSlow": "immuneToSlow" in c["immunities"],
+        "immuneToStun": "immuneToStun" in c["immunities"],
+        "targetPoint": "TargetPoint", "hitThreshold": c["hitThreshold"],
+        "autoDestroyEff": True, "destroyEffDuration": 1.5,
+        "type": c["type"], "category": c["category"], "flying": fly, "stopToAttack": c["unitName"] == "Launcher Crawler",
+        "rotateSpd": 10, "moveSpeed": c["moveSpeed"], "rotateTowardsDestination": True,
+        "rotateTowardsDestinationX": False,
+        "lifeCost": c["lifeCost"], "lifeValue": c["lifeValue"],
+        "valueRscMin": c["valueRscMin"], "valueRscMax": c["valueRscMax"], "valueEnergyGain": c["valueEnergyGain"],
+        "autoDestroydestinationEff": True, "destinationEffDuration": 1.0,
+    }
+    if c["spawnUponDestroyed"]:
+        child, count, mult = c["spawnUponDestroyed"]
+        fields["spawnUponDestroyed"] = {"res": "Prefabs/Creeps/" + file_name(child)}
+        fields["spawnUponDestroyedCount"] = count
+        fields["spawnUnitHPMultiplier"] = mult
+    children = model(c) + [{"name": "TargetPoint", "transform": {"position": [0, c["targetPoint"], 0]}}]
+    return {
+        "name": file_name(c["unitName"]), "tag": "Creep", "layer": FLYING_LAYER if fly else CREEP_LAYER,
+        "components": [
+            {"type": "UnitCreep", "fields": fields},
+            {"type": "SphereCollider", "fields": {"center": [0, c["colliderY"], 0], "radius": c["radius"]}},
+        ],
+        "children": children,
+    }
+
+
+def main():
+    creeps = json.load(open(os.path.join(HERE, "creeps.json"), encoding="utf-8"))
+    by_name = {c["unitName"]: c for c in creeps}
+    out_dir = os.path.join(ROOT, "assets", "Prefabs", "Creeps")
+    os.makedirs(out_dir, exist_ok=True)
+    known, left_out = registered_types(), set()
+    for c in creeps:
+        with open(os.path.join(out_dir, file_name(c["unitName"]) + ".json"), "w", encoding="utf-8") as f:
+            json.dump(prune(template(c, by_name), known, left_out), f, indent=1)
+            f.write("\n")
+    db = {"name": "CreepDB", "components": [{"type": "CreepDB", "fields": {
+        "creepList": [{"res": "Prefabs/Creeps/" + file_name(c["unitName"])} for c in creeps]}}]}
+    with open(os.path.join(ROOT, "assets", "DB_Velkin", "CreepDB.json"), "w", encoding="utf-8") as f:
+        json.dump(db, f, indent=2)
+        f.write("\n")
+    print("wrote %d creep templates and the creep database" % len(creeps))
+    if left_out:
+        print("left out (not registered yet): " + ", ".join(sorted(left_out)), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
