@@ -9,9 +9,11 @@
 #include "core/startup_hook.h"
 #include "core/velkin.h"
 #include "paths/path_td.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/run_report.h"
 #include "platform/scene.h"
@@ -137,6 +139,7 @@ void GameControl::RunManagerStartup() {
  */
 void GameControl::Start() {
   for (StartupHook* h : ManagersInStartupOrder()) h->OnGameStart();
+  vk::Physics::IgnoreLayerCollision(Velkin::GetLayerShootObject(), Velkin::GetLayerShootObject());
   if (capLife) playerLife = std::min(playerLife, GetPlayerLifeCap());
   if (enableLifeGen) StartRoutine(LifeRegenRoutine());
   PublishRunReport();
@@ -280,6 +283,18 @@ void GameControl::LoseLife(int lifeCost) {
   gc->PublishRunReport();
   Velkin::OnLife(-lifeCost);
   if (gc->playerLife <= 0) GameOver(false);
+}
+
+// ============================================================ picking
+
+vk::GameObject* GameControl::TowerObjectUnder(glm::vec3 pointer) {
+  const vk::Camera* cam = vk::Camera::main();
+  if (!cam) return nullptr;
+  vk::RaycastHit hit;
+  if (!vk::Physics::Raycast(cam->ScreenPointToRay(pointer), hit, vk::kUnlimited,
+                            Velkin::Mask(Velkin::GetLayerTower())))
+    return nullptr;
+  return hit.gameObject();
 }
 
 // ============================================================ scenes

@@ -14,8 +14,11 @@
 
 #include <string>
 
+#include <glm/vec3.hpp>
+
 #include "core/event.h"
 #include "platform/component.h"
+#include "platform/game_object.h"
 #include "platform/handle.h"
 #include "platform/routine.h"
 
@@ -26,6 +29,7 @@ class Transform;
 namespace td {
 
 class UnitCreep;
+class UnitTower;
 
 // The game state proper.
 enum class GameState_ { Play = 0, Pause = 1, Over = 2 };
@@ -114,6 +118,18 @@ class GameControl : public vk::Component {
   // Life loss by a given cost: life never goes below 0, the event carries
   // the full cost, and life 0 ends the game.
   static void LoseLife(int lifeCost);
+
+  // ---- picking
+  // The tower under a screen point: a ray from the main camera through the
+  // point, of unlimited length, against the tower layer only, so whatever
+  // stands in front of a tower on another layer does not hide it. None when
+  // the ray hits nothing or the object hit is no tower.
+  template <class Tower = UnitTower>
+  [[nodiscard]] static Tower* Select(glm::vec3 pointer) {
+    vk::GameObject* hit = TowerObjectUnder(pointer);
+    return hit ? hit->GetComponent<Tower>() : nullptr;
+  }
+  [[nodiscard]] static vk::GameObject* TowerObjectUnder(glm::vec3 pointer);
 
   // ---- scenes
   // Loads a scene by name in place of this one; an empty name is refused.

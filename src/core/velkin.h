@@ -208,6 +208,19 @@ class Velkin {
     return nullptr;
   }
 
+  // ---- units around a point
+  // The living units standing within range of pos and farther than
+  // minRange, among the colliders on the layers of mask, in the order the
+  // physics overlap returns the colliders (a unit with two colliders in
+  // range is listed twice). Distances are measured to the unit's object, not
+  // to its collider. A unit exactly at range is in; one exactly at minRange
+  // is out.
+  [[nodiscard]] static std::vector<Unit*> GetUnitInRange(glm::vec3 pos, float range, LayerMask mask);
+  [[nodiscard]] static std::vector<Unit*> GetUnitInRange(glm::vec3 pos, float range, float minRange, LayerMask mask);
+  // The same into `out` (cleared first, its storage reused), so a target
+  // scan every frame allocates nothing once it has warmed up.
+  static void GetUnitInRange(glm::vec3 pos, float range, float minRange, LayerMask mask, std::vector<Unit*>& out);
+
   // ---- touches, by finger id (the running game's input)
   // Screen position (x, y, 0) of the finger's current touch; (0, -50, 0)
   // when that finger is not touching, which is off every screen.

@@ -16,7 +16,9 @@
 #include "paths/node_generator.h"
 #include "paths/path_finder.h"
 #include "paths/path_td.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -382,6 +384,48 @@ TEST_F(GameControlTest, RestartLoadsTheSameSceneAgainFresh) {
   EXPECT_EQ(vk::SceneManager::active()->name(), "Map");
   EXPECT_EQ(GameControl::GetPlayerLife(), 12);
   EXPECT_TRUE(GameControl::IsGamePlaying());
+}
+
+// Stands in for a tower kind: what Select answers with.
+class PickedTower : public vk::Component {
+  VK_COMPONENT(PickedTower)
+};
+
+TEST_F(GameControlTest, SelectPicksTheTowerUnderThePointerThroughOtherLayers) {
+  Level();
+  vk::GameObject* cam = vk::GameObject::Create("Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition({0, 10, -10});
+  cam->transform().LookAt({0, 0, 0}, {0, 1, 0});
+  const vk::Camera* camera = cam->AddComponent<vk::Camera>();
+
+  vk::GameObject* tower = vk::GameObject::Create("Tower");
+  tower->SetLayer(Velkin::GetLayerTower());
+  tower->AddComponent<vk::BoxCollider>();
+  auto* kind = tower->AddComponent<PickedTower>();
+  vk::GameObject* wall = vk::GameObject::Create("Wall");  // between the camera and the tower
+  wall->transform().SetPosition({0, 5, -5});
+  wall->AddComponent<vk::BoxCollider>()->size = {4, 4, 0.2f};
+  vk::GameObject* bare = vk::GameObject::Create("Bare");  // on the tower layer, but no tower
+  bare->SetLayer(Velkin::GetLayerTower());
+  bare->transform().SetPosition({6, 0, 0});
+  bare->AddComponent<vk::BoxCollider>();
+  vk::Engine::RunFrame(kFrame);
+
+  const glm::vec3 onTower = camera->WorldToScreenPoint({0, 0, 0});
+  EXPECT_EQ(GameControl::Select<PickedTower>(onTower), kind);
+  EXPECT_EQ(GameControl::Select<PickedTower>(camera->WorldToScreenPoint({6, 0, 0})), nullptr);
+  EXPECT_EQ(GameControl::Select<PickedTower>(camera->WorldToScreenPoint({-6, 0, 0})), nullptr);
+
+  cam->SetTag("Untagged");  // no main camera, nothing to pick with
+  EXPECT_EQ(GameControl::Select<PickedTower>(onTower), nullptr);
+}
+
+TEST_F(GameControlTest, ShotsStopCollidingWithShotsWhenTheGameStarts) {
+  vk::Physics::IgnoreLayerCollision(Velkin::GetLayerShootObject(), Velkin::GetLayerShootObject(), false);
+  Level();
+  EXPECT_TRUE(vk::Physics::GetIgnoreLayerCollision(Velkin::GetLayerShootObject(), Velkin::GetLayerShootObject()));
+  EXPECT_FALSE(vk::Physics::GetIgnoreLayerCollision(Velkin::GetLayerShootObject(), Velkin::GetLayerCreep()));
 }
 
 TEST_F(GameControlTest, WithoutAGameControlTheQueriesAnswerQuietly) {
