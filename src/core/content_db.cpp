@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
+#include "units/unit_creep.h"
 
 namespace td {
 
@@ -92,12 +93,13 @@ VK_REGISTER_COMPONENT(td::DamageTableDB, f) {
   f.Add("damageTypeList", &DamageTableDB::damageTypeList);
 }
 
-// The lists of these databases hold tower, creep and weapon templates and
+VK_REGISTER_COMPONENT(td::CreepDB, f) { f.Add("creepList", &CreepDB::creepList); }
+
+// The lists of these databases hold tower and weapon templates and
 // ability and perk records; each list is declared here, beside the include
 // of its kind, once that kind declares its own fields. Until then the files
 // load with empty lists.
 VK_REGISTER_COMPONENT(td::TowerDB, f) { (void)f; }
-VK_REGISTER_COMPONENT(td::CreepDB, f) { f.Add("creepList", &CreepDB::creepList); }
 VK_REGISTER_COMPONENT(td::AbilityDB, f) { (void)f; }
 VK_REGISTER_COMPONENT(td::PerkDB, f) { (void)f; }
 VK_REGISTER_COMPONENT(td::FPSWeaponDB, f) { (void)f; }
