@@ -340,4 +340,8 @@ std::size_t Physics::ColliderCount() { return S().enabled.size(); }
 
 PhysicsWorld& Physics::world() { return S().world; }
 
+// Named by the component registry so the colliders' registration is always
+// linked into the program (content may be the only thing that names them).
+void KeepColliderTypes() {}
+
 }  // namespace vk

@@ -6,7 +6,20 @@
 #include <unordered_map>
 
 namespace vk {
+
+// Engine files that register components and that nothing else may name
+// (content is their only user): naming them here keeps the linker from
+// leaving them out of a program. An engine file that registers components
+// adds its function to this list.
+void KeepColliderTypes();
+void KeepInterfaceTypes();
+
 namespace {
+
+void KeepEngineTypes() {
+  KeepColliderTypes();
+  KeepInterfaceTypes();
+}
 
 struct Table {
   std::vector<std::unique_ptr<ComponentType>> types;
@@ -16,6 +29,8 @@ struct Table {
 
 Table& TheTable() {
   static Table t;
+  static const bool kept = (KeepEngineTypes(), true);
+  (void)kept;
   return t;
 }
 

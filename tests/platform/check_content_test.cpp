@@ -47,6 +47,18 @@ TEST_F(CheckContent, ShippedContentPasses) {
   EXPECT_NE(r.output.find("content check of " + beside + ": 0 problems"), std::string::npos) << r.output;
 }
 
+// Engine components that only content names still reach the game's program.
+TEST_F(CheckContent, EngineComponentsNamedOnlyByContentAreKnown) {
+  const fs::path assets = work_ / "assets";
+  fs::create_directories(assets / "Prefabs");
+  fs::create_directories(assets / "scenes");
+  std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})";
+  std::ofstream(assets / "Prefabs" / "Parts.json") << R"({"name": "Parts", "components": [
+    {"type": "SphereCollider", "fields": {"radius": 0.5}}, {"type": "BoxCollider"}, {"type": "Canvas"}]})";
+  const ExeRun r = RunCheck(assets.string(), work_);
+  EXPECT_EQ(r.code, 0) << r.output;
+}
+
 TEST_F(CheckContent, BrokenCopyFailsNamingFileAndPlace) {
   const fs::path assets = work_ / "assets";
   fs::copy(VELKIN_TEST_ASSETS, assets, fs::copy_options::recursive);

@@ -140,3 +140,9 @@ VK_REGISTER_COMPONENT(PointerForwarder, f) { (void)f; }
 bool InterfaceTypesRegistered() noexcept { return true; }
 
 }  // namespace vk::ui
+
+namespace vk {
+// Named by the component registry so the widgets' registration is always
+// linked into the program (content may be the only thing that names them).
+void KeepInterfaceTypes() {}
+}  // namespace vk
