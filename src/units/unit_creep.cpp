@@ -12,6 +12,7 @@
 #include "paths/path_finder.h"
 #include "paths/platform_td.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "platform/transform.h"
@@ -53,10 +54,13 @@ const char* CreepCategoryName(UnitCreep::CreepCategory_ c) noexcept { return Inf
 
 // ============================================================ creation and set-up
 
+// Every creep can be found by range queries and shots: one without a
+// collision shape of its own gets a sphere.
 void UnitCreep::Awake() {
   isCreep = true;
   gameObject()->SetLayer(flying ? Velkin::GetLayerCreepF() : Velkin::GetLayerCreep());
   Unit::Awake();
+  if (!GetComponent<vk::Collider>()) gameObject()->AddComponent<vk::SphereCollider>();
 }
 
 void UnitCreep::OnEnable() {

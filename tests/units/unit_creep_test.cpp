@@ -11,6 +11,7 @@
 #include "paths/node_grid.h"
 #include "paths/path_finder.h"
 #include "paths/platform_td.h"
+#include "platform/physics.h"
 #include "platform/player_store.h"
 #include "support/td_level.h"
 
@@ -54,6 +55,11 @@ TEST_F(Creeps, CreepWalksArrivesAndCostsLife) {
   ASSERT_EQ(TdLevel::Creeps().size(), 1u);
   UnitCreep* c = TdLevel::Creeps()[0];
   EXPECT_NEAR(c->GetDistFromDestination(), 6, 1e-3);
+  // Towers find it on the creep layer, by the sphere it was given.
+  std::vector<vk::Collider*> found;
+  vk::Physics::OverlapSphere(c->transform().position(), 1, found, td::Velkin::Mask(td::Velkin::GetLayerCreep()));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->gameObject(), c->gameObject());
   TdLevel::Seconds(1);
   EXPECT_NEAR(c->transform().position().z, 3, 0.1);
   EXPECT_NEAR(c->GetDistFromDestination(), 3, 0.1);
