@@ -230,9 +230,6 @@ void BoxCollider::SetSize(glm::vec3 s) {
 
 bool BoxCollider::ShapeChanged() const { return size != writtenSize_ || center != writtenCenter_; }
 
-// Referenced by the component registry so these types are always linked in.
-bool PhysicsTypesRegistered() noexcept { return true; }
-
 VK_REGISTER_COMPONENT(SphereCollider, f) {
   f.Add("center", &SphereCollider::center);
   f.Add("radius", &SphereCollider::radius);

@@ -108,16 +108,7 @@ void ComponentRegistry::Register(ComponentType type) {
   SetRemapFieldsHook(&RemapRegisteredFields);
 }
 
-// The engine's own component types register from files that nothing else
-// may reference (a scene that only names a collider in its content): these
-// anchors keep the linker from dropping them.
-bool PhysicsTypesRegistered() noexcept;
-namespace ui {
-bool InterfaceTypesRegistered() noexcept;
-}
-
 const ComponentType* ComponentRegistry::Find(std::string_view name) {
-  [[maybe_unused]] static const bool linked = PhysicsTypesRegistered() && ui::InterfaceTypesRegistered();
   const Table& t = TheTable();
   const auto it = t.byName.find(std::string(name));
   return it == t.byName.end() ? nullptr : it->second;
