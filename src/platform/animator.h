@@ -104,7 +104,7 @@ class Animator : public Component {
   Animator() = default;
   Animator(const Animator& o);
 
-  std::shared_ptr<const AnimatorController> controller;
+  std::shared_ptr<const AnimatorController> controller = AnimatorController::Unit();
   float speed = 1.0f;
 
   // Clips standing in for the controller's placeholders, by placeholder name.

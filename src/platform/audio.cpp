@@ -274,6 +274,7 @@ void AudioListener::SetVolume(float v) {
 AudioSource::AudioSource(const AudioSource& o)
     : Component(o),
       clip(o.clip),
+      clipName(o.clipName),
       volume(o.volume),
       loop(o.loop),
       playOnAwake(o.playOnAwake),
@@ -317,6 +318,10 @@ bool AudioSource::isPlaying() const {
 void AudioSource::SetVolume(float v) {
   volume = v;
   if (voice_ && AudioOutput::instance) AudioOutput::instance->SetVolume(voice_, effectiveVolume());
+}
+
+void AudioSource::Awake() {
+  if (!clip && !clipName.empty()) clip = SoundClip(clipName);
 }
 
 void AudioSource::Start() {

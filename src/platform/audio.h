@@ -45,6 +45,9 @@ class AudioClip {
 // else the synthesised sound; nullptr (with a message) when neither exists.
 [[nodiscard]] std::shared_ptr<AudioClip> LoadSound(const std::string& soundsDir, std::string_view name,
                                                    std::string* error);
+// The clip `name` from the game's sounds (assets/Sounds, else synthesised),
+// loaded once and shared; none, with a warning, when neither has it.
+[[nodiscard]] std::shared_ptr<AudioClip> SoundClip(std::string_view name);
 
 // What actually makes sound; the window back end installs one.
 class AudioOutput {
@@ -76,6 +79,9 @@ class AudioSource : public Component {
   ~AudioSource() override;
 
   std::shared_ptr<AudioClip> clip;
+  // Content: the clip by name ("snd_sentry_shot"), found at creation in
+  // assets/Sounds or made by the synthesiser.
+  std::string clipName;
   float volume = 1.0f;  // 0..1
   bool loop = false;
   bool playOnAwake = false;
@@ -88,6 +94,7 @@ class AudioSource : public Component {
   // What the source is heard at now: its volume times the listener's.
   [[nodiscard]] float effectiveVolume() const;
 
+  void Awake() override;
   void Start() override;
   void OnDisable() override { Stop(); }
 

@@ -28,6 +28,10 @@ class Material {
   std::shared_ptr<Texture> mainTexture;       // "_MainTex"; none is plain white
   glm::vec2 mainTextureOffset{0.0f};
   glm::vec2 mainTextureScale{1.0f};
+  // The picture of "_MainTex" by resource path ("Textures/Grid" is
+  // assets/Textures/Grid.png), loaded when a renderer using the material is
+  // first enabled; mainTexture is then that picture.
+  std::string texture;
   BlendMode blend = BlendMode::Opaque;
   bool lit = true;
   bool overlay = false;  // drawn over everything
@@ -45,6 +49,8 @@ class Material {
   // The colour drawn: colour times twice the tint.
   [[nodiscard]] glm::vec4 DrawColor() const { return color * tintColor * 2.0f; }
   [[nodiscard]] SurfaceState Surface() const { return {mainTexture.get(), blend, lit, overlay}; }
+  // Loads `texture` into mainTexture when it names one not loaded yet.
+  void ResolveTexture();
   [[nodiscard]] glm::vec4 UvTransform() const {
     return {mainTextureScale.x, mainTextureScale.y, mainTextureOffset.x, mainTextureOffset.y};
   }

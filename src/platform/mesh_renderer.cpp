@@ -5,6 +5,11 @@
 
 namespace vk {
 
+void MeshRenderer::OnEnable() {
+  if (!mesh_ && !meshName.empty()) mesh_ = LoadMeshResource(meshName);
+  Renderer::OnEnable();
+}
+
 void MeshRenderer::Collect(DrawList& list, float alpha) {
   if (!mesh_ || sharedMaterials.empty() || !sharedMaterials.front()) return;
   const Material& m = *sharedMaterials.front();

@@ -5,6 +5,8 @@
 #include "platform/renderer.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace vk {
 
@@ -21,11 +23,22 @@ class MeshRenderer : public Renderer {
   void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
   void SetPrimitive(PrimitiveType type) { mesh_ = PrimitiveMesh(type); }
 
+  // Content: a primitive's name ("Box", "Cylinder", ...) or the resource
+  // path of an OBJ model ("Models/Hangar" is assets/Models/Hangar.obj),
+  // turned into the mesh when the renderer is first enabled.
+  std::string meshName;
+
+  void OnEnable() override;
   void Collect(DrawList& list, float alpha) override;
 
  private:
   std::shared_ptr<const Mesh> mesh_;
 };
+
+// The mesh a content name stands for: a primitive, or an OBJ model under the
+// assets folder (loaded once and shared); none, with a warning, when the
+// name resolves to nothing.
+[[nodiscard]] std::shared_ptr<const Mesh> LoadMeshResource(std::string_view name);
 
 // Merges the meshes below an object (inactive parts too) into the object's
 // own mesh renderer, each piece kept where it is now relative to the object;

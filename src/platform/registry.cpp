@@ -13,12 +13,14 @@ namespace vk {
 // adds its function to this list.
 void KeepColliderTypes();
 void KeepInterfaceTypes();
+void KeepRenderTypes();
 
 namespace {
 
 void KeepEngineTypes() {
   KeepColliderTypes();
   KeepInterfaceTypes();
+  KeepRenderTypes();
 }
 
 struct Table {

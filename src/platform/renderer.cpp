@@ -39,6 +39,8 @@ Material* Renderer::material() {
 
 void Renderer::OnEnable() {
   if (activeIndex_ != kNone) return;
+  for (auto& m : sharedMaterials)
+    if (m) m->ResolveTexture();
   activeIndex_ = active_.size();
   active_.push_back(this);
 }

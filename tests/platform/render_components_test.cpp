@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "platform/render_world.h"
 #include "platform/scene.h"
+#include "platform/trail_renderer.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -168,6 +169,34 @@ TEST_F(RenderComponents, MergedMeshKeepsThePartsWhereTheyWereInOneDraw) {
   const glm::vec3 worldMax(list.meshes[0].model * glm::vec4(m.boundsMax(), 1));
   EXPECT_LT(glm::distance(worldMin, glm::vec3(9.5f, 0, -0.5f)), 1e-4f);
   EXPECT_LT(glm::distance(worldMax, glm::vec3(14.5f, 1, 0.5f)), 1e-4f);
+}
+
+TEST_F(RenderComponents, TrailKeepsRecentPointsSpacedApartAndNarrowsBehind) {
+  MakeCamera("MainCamera")->transform().SetPosition({0, 10, -10});
+  vk::GameObject* rocket = vk::GameObject::Create("Rocket");
+  auto* trail = rocket->AddComponent<vk::TrailRenderer>();
+  trail->time = 0.5f;
+  trail->minVertexDistance = 0.5f;
+  trail->startWidth = 0.4f;
+  trail->endWidth = 0.0f;
+  vk::Engine::RunFrame(1.0 / 60);
+  trail->Clear();
+  // 0.1 s apart, 0.3 units apart: every other point is too close to keep.
+  for (int i = 0; i < 10; ++i) trail->Record({0.3f * float(i), 0, 0}, 0.1f * float(i));
+  EXPECT_EQ(trail->positionCount(), 3);  // kept at x 0, 0.6, 1.2, 1.8, 2.4; the first two are older than 0.5 s
+  rocket->transform().SetPosition({2.7f, 0, 0});
+  vk::DrawList list;
+  vk::CollectFrame(list, 1.0f);
+  ASSERT_EQ(list.runs.size(), 1u);
+  // Widest at the rocket, a point at the far end.
+  const auto& v = list.vertices;
+  ASSERT_GE(v.size(), 6u);
+  EXPECT_NEAR(glm::distance(v[0].position, v[5].position), 0.4f, 1e-4f);
+  EXPECT_LT(glm::distance(v[v.size() - 5].position, v[v.size() - 4].position), 1e-4f);
+  // A pooled rocket taken again starts a fresh trail.
+  rocket->SetActive(false);
+  rocket->SetActive(true);
+  EXPECT_EQ(trail->positionCount(), 0);
 }
 
 }  // namespace
