@@ -148,8 +148,25 @@ std::shared_ptr<const AnimatorController> AnimatorController::Unit() {
 
 // ---------------------------------------------------------------- animator
 
+std::shared_ptr<AnimationClip> ClipSpec::Make() const {
+  switch (kind) {
+    case Kind::Bob: return AnimationClip::Bob(placeholder, part, amount, duration);
+    case Kind::Recoil: return AnimationClip::Recoil(placeholder, part, amount, duration);
+    case Kind::SpinUp: return AnimationClip::SpinUp(placeholder, part, amount, duration);
+    case Kind::Rise: return AnimationClip::Rise(placeholder, amount, duration);
+    case Kind::Sink: return AnimationClip::Sink(placeholder, amount, duration);
+    case Kind::TipOver: return AnimationClip::TipOver(placeholder, amount, duration);
+  }
+  return nullptr;
+}
+
 Animator::Animator(const Animator& o)
-    : Component(o), controller(o.controller), speed(o.speed), overrides_(o.overrides_) {}
+    : Component(o), controller(o.controller), speed(o.speed), clips(o.clips), overrides_(o.overrides_) {}
+
+void Animator::Awake() {
+  for (const ClipSpec& c : clips)
+    if (!ClipFor(c.placeholder)) SetOverride(c.placeholder, c.Make());
+}
 
 void Animator::SetOverride(std::string_view placeholder, std::shared_ptr<AnimationClip> clip) {
   for (auto& [name, c] : overrides_) {

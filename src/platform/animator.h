@@ -98,6 +98,19 @@ class AnimatorController {
   [[nodiscard]] static std::shared_ptr<const AnimatorController> Unit();
 };
 
+// A procedural clip as content writes it: which placeholder it stands for,
+// its kind and its numbers.
+struct ClipSpec {
+  enum class Kind { Bob, Recoil, SpinUp, Rise, Sink, TipOver };
+  std::string placeholder;  // "DummyAttack", ...
+  Kind kind = Kind::Bob;
+  std::string part;         // child path ("Turret/Barrel"); Rise, Sink and TipOver move the animator's object
+  float amount = 0.2f;      // height or distance (world units), degrees, or degrees per second (SpinUp)
+  float duration = 1.0f;    // seconds (the period of a bob)
+
+  [[nodiscard]] std::shared_ptr<AnimationClip> Make() const;
+};
+
 class Animator : public Component {
   VK_COMPONENT(Animator)
 
@@ -106,6 +119,8 @@ class Animator : public Component {
 
   std::shared_ptr<const AnimatorController> controller = AnimatorController::Unit();
   float speed = 1.0f;
+  // Content: clips made at creation and set as overrides of their placeholders.
+  std::vector<ClipSpec> clips;
 
   // Clips standing in for the controller's placeholders, by placeholder name.
   void SetOverride(std::string_view placeholder, std::shared_ptr<AnimationClip> clip);
@@ -131,6 +146,7 @@ class Animator : public Component {
   // then poses the parts (Update does this with the scaled frame time).
   void Step(float dt);
 
+  void Awake() override;
   void OnEnable() override { Rebind(); }
   void Update() override;
 

@@ -190,4 +190,17 @@ VK_REGISTER_COMPONENT(vk::AudioSource, f) {
   f.Add("ignoreListenerVolume", &vk::AudioSource::ignoreListenerVolume);
 }
 
-VK_REGISTER_COMPONENT(vk::Animator, f) { f.Add("speed", &vk::Animator::speed); }
+VK_ENUM(vk::ClipSpec::Kind, Bob, Recoil, SpinUp, Rise, Sink, TipOver);
+
+VK_FIELDS(vk::ClipSpec, f) {
+  f.Add("placeholder", &vk::ClipSpec::placeholder);
+  f.Add("kind", &vk::ClipSpec::kind);
+  f.Add("part", &vk::ClipSpec::part);
+  f.Add("amount", &vk::ClipSpec::amount);
+  f.Add("duration", &vk::ClipSpec::duration);
+}
+
+VK_REGISTER_COMPONENT(vk::Animator, f) {
+  f.Add("speed", &vk::Animator::speed);
+  f.Add("clips", &vk::Animator::clips);
+}

@@ -1,6 +1,7 @@
 // A template built only from content: a model of primitives and an OBJ
 // part with shared materials, a textured pad, a line and a sound, as a
 // level designer writes them.
+#include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/line_renderer.h"
@@ -48,7 +49,10 @@ TEST_F(RenderContent, ATemplateOfPrimitivesModelsPicturesAndSoundsLoadsAndDraws)
   ASSERT_TRUE(vk::WritePng((root_ / "Textures/Grid.png").string(), 2, 2, px));
   Write("Prefabs/Tower.json", R"({
     "name": "Tower",
-    "components": [{"type": "AudioSource", "fields": {"clip": "snd_build_done", "volume": 0.5}}],
+    "components": [{"type": "AudioSource", "fields": {"clip": "snd_build_done", "volume": 0.5}},
+                   {"type": "Animator", "fields": {"clips": [
+                     {"placeholder": "DummyConstruct", "kind": "Rise", "amount": 1.5, "duration": 2},
+                     {"placeholder": "DummyAttack", "kind": "Recoil", "part": "Body", "amount": 0.2, "duration": 0.3}]}}],
     "children": [
       {"name": "Body", "components": [{"type": "MeshRenderer", "fields": {
         "mesh": "Cylinder", "materials": [{"name": "Blue", "color": "#56B4E9"}]}}]},
@@ -87,6 +91,12 @@ TEST_F(RenderContent, ATemplateOfPrimitivesModelsPicturesAndSoundsLoadsAndDraws)
   auto* sound = a->GetComponent<vk::AudioSource>();
   ASSERT_TRUE(sound->clip);
   EXPECT_EQ(sound->clip->name, "snd_build_done");
+  auto* anim = a->GetComponent<vk::Animator>();
+  EXPECT_FLOAT_EQ(anim->GetClipLength("DummyConstruct"), 2.0f);
+  EXPECT_FLOAT_EQ(anim->GetClipLength("DummyAttack"), 0.3f);
+  anim->SetTrigger("Construct");
+  anim->Step(0.0f);
+  EXPECT_NEAR(a->transform().localPosition().y, -1.5f, 1e-4f);  // starts in the ground
   EXPECT_FALSE(log.HasFragment("warning"));
 }
 

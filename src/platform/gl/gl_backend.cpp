@@ -69,9 +69,10 @@ struct Figures {
   double secondStart = 0;
   int secondFrames = 0;
   double secondWork = 0;
+  double secondUpdate = 0, secondGather = 0, secondDraw = 0;  // the parts of the work
   int lastDrawCalls = 0;
   std::int64_t lastTriangles = 0;
-  char line[160] = {0};
+  char line[224] = {0};
 
   template <class T>
   static T Median(std::vector<T> v) {
@@ -136,8 +137,10 @@ class GlBackend final : public Backend {
   void Draw(float alpha) override {
     const glm::ivec2 size = window_->drawableSize();
     Screen::SetSize(size.x, size.y);
+    drawStart_ = Now();
     CollectFrame(list_, alpha);
     if (showStats_) AddStatsText();
+    gathered_ = Now();
     device_.Render(list_, size.x, size.y, true);
   }
 
@@ -148,6 +151,9 @@ class GlBackend final : public Backend {
     }
     window_->Swap();
     const double now = Now();
+    figures_.secondUpdate += drawStart_ - frameStart_;
+    figures_.secondGather += gathered_ - drawStart_;
+    figures_.secondDraw += now - gathered_;
     Count(now - frameStart_);
     if (opt_.fps > 0) {
       // No vsync: wait out the rest of the frame's share of a second.
@@ -269,8 +275,12 @@ class GlBackend final : public Backend {
     if (now - figures_.secondStart >= 1.0) {
       const double fps = figures_.secondFrames / (now - figures_.secondStart);
       const double ms = figures_.secondWork * 1000.0 / std::max(1, figures_.secondFrames);
-      std::snprintf(figures_.line, sizeof figures_.line, "%.0f fps  frame %.2f ms  draw calls %d  triangles %lld",
-                    fps, ms, s.drawCalls, static_cast<long long>(s.triangles));
+      const double n = std::max(1, figures_.secondFrames);
+      std::snprintf(figures_.line, sizeof figures_.line,
+                    "%.0f fps  frame %.2f ms (update %.2f, gather %.2f, draw %.2f)  draw calls %d  triangles %lld", fps,
+                    ms, figures_.secondUpdate * 1000.0 / n, figures_.secondGather * 1000.0 / n,
+                    figures_.secondDraw * 1000.0 / n, s.drawCalls, static_cast<long long>(s.triangles));
+      figures_.secondUpdate = figures_.secondGather = figures_.secondDraw = 0;
       if (opt_.stats) std::fprintf(stderr, "stats: %s\n", figures_.line);
       figures_.secondStart = now;
       figures_.secondFrames = 0;
@@ -341,6 +351,8 @@ class GlBackend final : public Backend {
   Figures figures_;
   Uint64 start_ = 0;
   double frameStart_ = 0;
+  double drawStart_ = 0;
+  double gathered_ = 0;
   double lastPresent_ = 0;
   bool cursorShown_ = true;
   bool showStats_ = false;
