@@ -125,7 +125,7 @@ class BuildManager : public vk::Component, public StartupHook {
   [[nodiscard]] int CostShortfall(const std::vector<int>& cost) const;
 
   BuildServices* services_ = nullptr;
-  const WorldQueries* queries_ = nullptr;
+  const WorldQueries* queries_ = &SceneWorldQueries();
 };
 
 }  // namespace td

@@ -46,7 +46,7 @@ class NodeGenerator : public vk::Component, public StartupHook {
 
  private:
   std::shared_ptr<NodeGraph> Generate(PlatformTD& platform, float heightOffset);
-  const WorldQueries* probe_ = nullptr;
+  const WorldQueries* probe_ = &SceneWorldQueries();
 };
 
 }  // namespace td

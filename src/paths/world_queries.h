@@ -32,6 +32,10 @@ class WorldQueries {
   [[nodiscard]] virtual bool Linecast(glm::vec3 from, glm::vec3 to, std::uint32_t mask) const = 0;
 };
 
+// The scene's own physics; what the grid builder and the build manager use
+// unless a test gives them another world.
+[[nodiscard]] const WorldQueries& SceneWorldQueries();
+
 [[nodiscard]] constexpr std::uint32_t LayerBit(int layer) noexcept { return std::uint32_t{1} << layer; }
 
 }  // namespace td
