@@ -78,6 +78,14 @@ void Material::ResolveTexture() {
 std::shared_ptr<AudioClip> SoundClip(std::string_view name) {
   auto& cache = Cache<AudioClip>();
   if (auto it = cache.find(name); it != cache.end()) return it->second;
+  // A sound is named by its bare file name in assets/Sounds: a name that
+  // could lead elsewhere on the disk is refused, like any resource path.
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+      name.find("..") != std::string_view::npos) {
+    LogWarning("refused sound name \"{}\": a sound is a bare name in Sounds/", name);
+    cache.emplace(std::string(name), nullptr);
+    return nullptr;
+  }
   std::string error;
   auto clip = LoadSound(Resources::assetsDir() + "/Sounds", name, &error);
   if (!clip) LogWarning("Cannot load the sound: {}", error);
