@@ -1,7 +1,15 @@
 // One attack with its whole outcome: who attacks whom, hit or miss, the
 // damage on shield and HP, whether the target dies, and the status effects
-// it suffers. Resolving an attack fills it; the target's ApplyEffect lands it.
+// it suffers.
+//
+// Resolving draws every random number of the attack at once and fixes the
+// outcome; the target's ApplyEffect lands it, possibly much later when a
+// shell arrives. The draws come from the game's seeded stream in a fixed
+// order (hit, instant kill, damage roll, critical, pierce, shield break,
+// stun), so a replay with the same seed resolves every attack the same way.
 #pragma once
+
+#include <string_view>
 
 #include <glm/vec3.hpp>
 
@@ -12,6 +20,39 @@ namespace td {
 
 class Unit;
 class FPSWeapon;
+
+// The attacker's effective numbers, read through its getters (buffs and
+// perk bonuses included) at the moment the attack is resolved.
+struct AttackerNumbers {
+  std::string_view name;        // the attacker's unitName, for the log
+  float hit = 1;                // hit chance before the target's dodge
+  float damageMin = 0;
+  float damageMax = 0;
+  int shootPointCount = 1;      // each muzzle of a volley carries an equal share
+  float critChance = 0;
+  float critMultiplier = 0;     // a critical hit adds damage x this
+  int damageType = 0;           // position in the damage table
+  float shieldPierce = 0;
+  float shieldBreak = 0;
+  bool damageShieldOnly = false;
+  Stun stun;
+  Slow slow;
+  Dot dot;
+  InstantKill instantKill;
+};
+
+// What the resolution needs to know of the target, as it stands now.
+struct TargetNumbers {
+  float dodge = 0;
+  float HP = 0;
+  float fullHP = 0;
+  float shield = 0;              // current shield
+  float defaultShield = 0;       // 0 when the unit has no shield (or lost it for good)
+  int armorType = 0;             // position in the damage table
+  bool immuneToCrit = false;
+  bool immuneToStun = false;
+  bool immuneToSlow = false;
+};
 
 struct AttackInstance {
   bool processed = false;         // resolved; never resolved again
@@ -30,13 +71,23 @@ struct AttackInstance {
   bool breakShield = false;       // the target's shield breaks for good
   bool pierceShield = false;
 
-  float damage = 0;               // whole resolved damage
+  float damage = 0;               // whole resolved damage (after critical and damage table)
   float damageHP = 0;             // share taken from HP
   float damageShield = 0;         // share taken from the shield
 
   Stun stun;                      // the attacker's stun, when stunned
   Slow slow;                      // the attacker's slow, when slowed
   Dot dot;                        // the attacker's damage over time, when dotted
+
+  // The rules themselves, on plain numbers. A unit's attack tests hit
+  // against dodge first; a first-person shot (fromWeapon) never misses.
+  void Resolve(const AttackerNumbers& s, const TargetNumbers& t, bool fromWeapon);
+
+  // A copy with the same values; the effect records are copied with it.
+  [[nodiscard]] AttackInstance Clone() const { return *this; }
+
+ private:
+  void ClearOutcome();
 };
 
 }  // namespace td
