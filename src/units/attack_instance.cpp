@@ -5,8 +5,66 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "units/damage_table.h"
+#include "units/unit.h"
 
 namespace td {
+
+AttackerNumbers AttackerNumbers::Of(const Unit& s) {
+  AttackerNumbers n;
+  n.name = s.unitName;
+  n.hit = s.GetHit();
+  n.damageMin = s.GetDamageMin();
+  n.damageMax = s.GetDamageMax();
+  n.shootPointCount = s.GetShootPointCount();
+  n.critChance = s.GetCritChance();
+  n.critMultiplier = s.GetCritMultiplier();
+  n.damageType = s.damageType;
+  n.shieldPierce = s.GetShieldPierce();
+  n.shieldBreak = s.GetShieldBreak();
+  n.damageShieldOnly = s.DamageShieldOnly();
+  n.stun = s.GetStun();
+  n.slow = s.GetSlow();
+  n.dot = s.GetDot();
+  n.instantKill = s.GetInstantKill();
+  return n;
+}
+
+TargetNumbers TargetNumbers::Of(const Unit& t) {
+  TargetNumbers n;
+  n.dodge = t.GetDodge();
+  n.HP = t.HP;
+  n.fullHP = t.GetFullHP();
+  n.shield = t.shield;
+  n.defaultShield = t.defaultShield;
+  n.armorType = t.armorType;
+  n.immuneToCrit = t.immuneToCrit;
+  n.immuneToStun = t.immuneToStun;
+  n.immuneToSlow = t.immuneToSlow;
+  return n;
+}
+
+AttackInstance::AttackInstance(Unit* sUnit, Unit* tUnit) : srcUnit(sUnit), tgtUnit(tUnit) {}
+
+void AttackInstance::Process() {
+  if (processed) return;
+  processed = true;
+  if (srcUnit) {
+    Process_SrcUnit();
+  } else if (srcWeapon) {
+    Process_SrcWeapon();
+  }
+}
+
+void AttackInstance::Process_SrcUnit() {
+  Unit* s = srcUnit.get();
+  Unit* t = tgtUnit.get();
+  if (!s || !t) return;
+  Resolve(AttackerNumbers::Of(*s), TargetNumbers::Of(*t), false);
+}
+
+// First-person weapons resolve through the weapon's own getters once the
+// weapon exists in the game; until then a weapon attack lands nothing.
+void AttackInstance::Process_SrcWeapon() {}
 
 void AttackInstance::ClearOutcome() {
   missed = critical = destroy = false;

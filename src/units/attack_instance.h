@@ -24,6 +24,9 @@ class FPSWeapon;
 // The attacker's effective numbers, read through its getters (buffs and
 // perk bonuses included) at the moment the attack is resolved.
 struct AttackerNumbers {
+  // A unit's numbers through its getters.
+  static AttackerNumbers Of(const Unit& s);
+
   std::string_view name;        // the attacker's unitName, for the log
   float hit = 1;                // hit chance before the target's dodge
   float damageMin = 0;
@@ -43,6 +46,9 @@ struct AttackerNumbers {
 
 // What the resolution needs to know of the target, as it stands now.
 struct TargetNumbers {
+  // The target as it stands now.
+  static TargetNumbers Of(const Unit& t);
+
   float dodge = 0;
   float HP = 0;
   float fullHP = 0;
@@ -78,6 +84,15 @@ struct AttackInstance {
   Stun stun;                      // the attacker's stun, when stunned
   Slow slow;                      // the attacker's slow, when slowed
   Dot dot;                        // the attacker's damage over time, when dotted
+
+  AttackInstance() = default;
+  AttackInstance(Unit* sUnit, Unit* tUnit);
+
+  // Resolves the attack once, from the attacking unit or else from the
+  // first-person weapon; with neither only `processed` is set.
+  void Process();
+  void Process_SrcUnit();
+  void Process_SrcWeapon();
 
   // The rules themselves, on plain numbers. A unit's attack tests hit
   // against dodge first; a first-person shot (fromWeapon) never misses.

@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "core/content_db.h"
 #include "platform/log.h"
 
 namespace td {
+
+void DamageTable::LoadPrefab() {
+  const DamageTableDB* db = DamageTableDB::LoadDB();
+  if (!db) return;
+  armorTypeList = db->armorTypeList;
+  damageTypeList = db->damageTypeList;
+}
 
 float DamageTable::GetModifier(int armorID, int dmgID) noexcept {
   const auto a = static_cast<std::size_t>(std::max(0, armorID));

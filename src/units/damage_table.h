@@ -18,6 +18,11 @@ class DamageTable : public vk::Component {
   VK_COMPONENT(DamageTable)
 
  public:
+  void Awake() override { LoadPrefab(); }
+
+  // Replaces both lists with the database's; without a database they stay.
+  static void LoadPrefab();
+
   // The factor for damage of type dmgID on armour of type armorID;
   // negative positions count as 0, positions past the lists give 1.
   [[nodiscard]] static float GetModifier(int armorID, int dmgID) noexcept;

@@ -13,6 +13,7 @@ namespace td {
 enum class TowerPerkStat {
   HP, HPRegen, HPStagger, Shield, ShieldRegen, ShieldStagger, Damage, Cooldown, ClipSize,
   ReloadDuration, Range, AOERadius, Hit, Dodge, CritChance, CritMultiplier, ShieldBreak, ShieldPierce,
+  BuildCost, UpgradeCost,  // price discounts of building and upgrading a tower (fractions)
 };
 
 class TowerPerkSource {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/resources.h"
 #include "platform/random.h"
 #include "units/attack_instance.h"
 #include "units/damage_table.h"
@@ -265,6 +266,17 @@ TEST_F(CombatAttack, DamageTableLookups) {
   EXPECT_TRUE(log.Has("ArmorType requested does not exist"));
   EXPECT_EQ(DamageTable::GetDamageTypeInfo(-1), nullptr);
   EXPECT_TRUE(log.Has("DamageType requested does not exist"));
+}
+
+// The shipped table: every armour type has one factor per damage type.
+TEST_F(CombatAttack, LoadsTheShippedDamageTable) {
+  vk::Resources::SetAssetsDir(VELKIN_TEST_ASSETS);
+  DamageTable::LoadPrefab();
+  ASSERT_GE(DamageTable::GetAllArmorType().size(), 2u);
+  ASSERT_GE(DamageTable::GetAllDamageType().size(), 2u);
+  for (const ArmorType& a : DamageTable::GetAllArmorType())
+    EXPECT_EQ(a.modifiers.size(), DamageTable::GetAllDamageType().size()) << a.name;
+  EXPECT_FLOAT_EQ(DamageTable::GetModifier(0, 2), DamageTable::GetAllArmorType()[0].modifiers[2]);
 }
 
 }  // namespace

@@ -1,0 +1,291 @@
+#include "units/shoot_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/object_pool.h"
+#include "core/velkin.h"
+#include "platform/game_object.h"
+#include "platform/line_renderer.h"
+#include "platform/mathf.h"
+#include "platform/random.h"
+#include "platform/time.h"
+#include "platform/transform.h"
+#include "units/unit.h"
+#include "units/unit_turret.h"
+
+namespace td {
+
+namespace {
+
+constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
+
+vk::Transform* MapTransform(const vk::CloneMap& map, vk::Transform* t) {
+  if (!t) return t;
+  vk::GameObject* go = map.Map(t->gameObject());
+  return go ? &go->transform() : t;
+}
+
+// A unit still in play: its object exists and is out of the pool.
+Unit* Live(const vk::Handle<Unit>& h) {
+  Unit* u = h.get();
+  return u && u->gameObject()->activeInHierarchy() ? u : nullptr;
+}
+
+void SpawnEffect(vk::GameObject* effect, const glm::vec3& pos, const glm::quat& rot, bool autoReturn,
+                 float duration) {
+  if (effect) ObjectPoolManager::Spawn(effect, pos, rot, autoReturn ? duration : -1.0f);
+}
+
+}  // namespace
+
+float MissileSpeedModifierAt(float s) noexcept {
+  if (s >= 1) return 1;
+  return std::sin(kHalfPi * std::sin(kHalfPi * std::max(0.0f, s)));
+}
+
+// ============================================================ called once at creation
+
+void ShootObject::Awake() {
+  thisObj = gameObject();
+  thisT = &transform();
+  thisObj->SetLayer(Velkin::GetLayerShootObject());
+  if (autoSearchLineRenderer) {
+    for (vk::LineRenderer* l : thisObj->GetComponentsInChildren<vk::LineRenderer>(true))
+      if (std::find(lineList.begin(), lineList.end(), l) == lineList.end()) lineList.push_back(l);
+  }
+  for (vk::GameObject* e : {shootEffect, hitEffect, destroyEffect})
+    if (e) ObjectPoolManager::New(e, 2);
+}
+
+void ShootObject::RemapReferences(const vk::CloneMap& map) {
+  shootPoint = MapTransform(map, shootPoint);
+  for (vk::LineRenderer*& l : lineList) l = map.Map(l);
+}
+
+float ShootObject::GetMaxShootRange() const {
+  return type == ShootObjectType_::Projectile || type == ShootObjectType_::Missile ? maxShootRange : 1.0f;
+}
+float ShootObject::GetMaxShootAngle() const {
+  return type == ShootObjectType_::Projectile || type == ShootObjectType_::Missile ? maxShootAngle : 0.0f;
+}
+
+// ============================================================ firing
+
+/*
+ * Fires the volley's attack at its target from the muzzle. A target that is
+ * already gone gets nothing: the shot goes straight back to the pool.
+ */
+void ShootObject::Shoot(const AttackInstance& attack, vk::Transform* muzzle) {
+  Unit* t = Live(attack.tgtUnit);
+  if (!t) {
+    Return();
+    return;
+  }
+  attInstance = attack;
+  target = t;
+  targetPos = t->GetTargetT().position();
+  hitThreshold = std::max(0.1f, t->hitThreshold);
+  shootPoint = muzzle;
+  if (muzzle) thisT->SetRotation(muzzle->rotation());
+  ShootEffect();
+  hit = false;
+  switch (type) {
+    case ShootObjectType_::Projectile: StartRoutine(ProjectileRoutine()); break;
+    case ShootObjectType_::Missile: StartRoutine(MissileRoutine()); break;
+    case ShootObjectType_::Beam: StartRoutine(BeamRoutine()); break;
+    case ShootObjectType_::Effect: StartRoutine(EffectRoutine()); break;
+    default: StartRoutine(EffectRoutine()); break;
+  }
+}
+
+bool ShootObject::FollowTarget() {
+  Unit* t = Live(target);
+  if (t) targetPos = t->GetTargetT().position();
+  return t != nullptr;
+}
+
+void ShootObject::Return() { ObjectPoolManager::Unspawn(gameObject()); }
+
+// ============================================================ flight
+
+/*
+ * An arcing shell: it leaves pitched up by up to maxShootAngle (more the
+ * farther the target) and levels onto the target as it closes in. After
+ * 3.5 s in the air it flies straight at the target.
+ */
+vk::Routine ShootObject::ProjectileRoutine() {
+  const float launch = vk::Time::time();
+  vk::Transform& t = *thisT;
+  glm::vec3 to = targetPos - t.position();
+  if (to != glm::vec3(0)) t.SetRotation(vk::LookRotation(to));
+  const float k = std::min(1.0f, glm::length(to) / std::max(1e-4f, maxShootRange));
+  t.SetRotation(t.rotation() * glm::angleAxis(glm::radians(-k * maxShootAngle), glm::vec3(1, 0, 0)));
+  const float initialPitch = vk::QuatToEuler(t.rotation()).x;
+  const float h = std::min(targetPos.y, t.position().y);
+  const float total = std::max(1e-4f, glm::length(to));
+
+  while (!hit) {
+    (void)FollowTarget();
+    const glm::vec3 pos = t.position();
+    const float dFlat = glm::distance(glm::vec3(pos.x, h, pos.z), targetPos);
+    const float d = glm::distance(pos, targetPos);
+    if (d < hitThreshold) {
+      Hit();
+      co_return;
+    }
+    const glm::vec3 dir = targetPos - pos;
+    if (vk::Time::time() - launch > 3.5f) {
+      if (dir != glm::vec3(0)) t.SetRotation(vk::LookRotation(dir));
+    } else if (dir != glm::vec3(0)) {
+      const float f = std::min(1.0f, dFlat / total);
+      const glm::vec3 direct = vk::QuatToEuler(vk::LookRotation(dir));
+      const float pitch = vk::LerpAngle(initialPitch, direct.x, 1 - f);
+      t.SetRotation(vk::EulerToQuat({pitch, direct.y, 0}));
+    }
+    t.SetPosition(pos + t.forward() * std::min(speed * vk::Time::deltaTime(), d));
+    if (glm::distance(t.position(), targetPos) < hitThreshold) {
+      Hit();
+      co_return;
+    }
+    co_await vk::WaitSeconds(vk::Time::fixedDeltaTime());
+  }
+}
+
+/*
+ * A missile leaves at a random pitch and to a random side, then, once it
+ * has flown about as long as a straight flight would take, homes in on the
+ * target ever more tightly. Its launch draws come from the game's stream:
+ * they decide when it lands.
+ */
+vk::Routine ShootObject::MissileRoutine() {
+  StartRoutine(MissileSpeedRoutine());
+  vk::Transform& t = *thisT;
+  const float pitch = vk::Random::Range(0.5f * maxShootAngle, maxShootAngle);
+  float yaw = vk::Random::Range(0.5f * shootAngleY, maxShootAngle);
+  if (vk::Random::Value() > 0.5f) yaw = -yaw;
+  const glm::vec3 to = targetPos - t.position();
+  if (to != glm::vec3(0)) t.SetRotation(vk::LookRotation(to));
+  glm::quat wanted = t.rotation() * vk::EulerToQuat({-pitch, yaw, 0});
+  const float r = vk::Random::Range(4.0f, 10.0f);
+  const float total = glm::length(to);
+  const float estimated = total / std::max(1e-4f, speed);
+  const float launch = vk::Time::time();
+  const glm::vec3 launchPos = t.position();
+  const float step = vk::Time::fixedDeltaTime();
+
+  while (!hit) {
+    (void)FollowTarget();
+    const float d = glm::distance(t.position(), targetPos);
+    const float est = estimated - (total - glm::distance(launchPos, targetPos)) / std::max(1e-4f, speed);
+    const float since = vk::Time::time() - launch;
+    if (since > est) {
+      const glm::vec3 dir = targetPos - t.position();
+      if (dir != glm::vec3(0)) wanted = vk::LookRotation(dir);
+      const float denom = d * est;
+      t.SetRotation(vk::Slerp(t.rotation(), wanted, denom > 0 ? (since - est) / denom : 1.0f));
+    } else {
+      t.SetRotation(vk::Slerp(t.rotation(), wanted, step * r));
+    }
+    if (d < hitThreshold) {
+      Hit();
+      co_return;
+    }
+    t.SetPosition(t.position() + t.forward() * std::min(speed * step * missileSpeedModifier, d));
+    if (glm::distance(t.position(), targetPos) < hitThreshold) {
+      Hit();
+      co_return;
+    }
+    co_await vk::WaitSeconds(step);
+  }
+}
+
+vk::Routine ShootObject::MissileSpeedRoutine() {
+  float s = 0;
+  missileSpeedModifier = 0;
+  while (s < 1) {
+    missileSpeedModifier = MissileSpeedModifierAt(s);
+    co_await vk::NextFrame();
+    s += vk::Time::deltaTime();
+  }
+  missileSpeedModifier = 1;
+}
+
+/*
+ * A beam reaches from the muzzle to just short of the aim point, follows
+ * both while it shows, and lands after beamDuration.
+ */
+vk::Routine ShootObject::BeamRoutine() {
+  const float start = vk::Time::time();
+  glm::vec3 muzzle = shootPoint ? shootPoint->position() : thisT->position();
+  while (!hit) {
+    (void)FollowTarget();
+    if (shootPoint && shootPoint->gameObject()->activeInHierarchy()) muzzle = shootPoint->position();
+    const float d = glm::distance(muzzle, targetPos);
+    const glm::vec3 end = muzzle + vk::Normalized(targetPos - muzzle) * (d - hitThreshold);
+    for (vk::LineRenderer* l : lineList) {
+      if (!l) continue;
+      if (l->positionCount() < 2) l->SetPositionCount(2);
+      l->SetPosition(0, muzzle);
+      l->SetPosition(1, end);
+    }
+    if (vk::Time::time() - start > beamDuration) {
+      Hit();
+      co_return;
+    }
+    co_await vk::NextFrame();
+  }
+}
+
+vk::Routine ShootObject::EffectRoutine() {
+  co_await vk::WaitSeconds(0.125);
+  Hit();
+}
+
+// ============================================================ landing
+
+/*
+ * Lands the carried attack. A single-target shot lands it on the target
+ * (which ignores it if it died in flight). An area shot lands the carried
+ * attack on its target and a fresh, separately drawn attack on every other
+ * live unit in the radius. Then the shot goes back to the pool.
+ */
+void ShootObject::Hit() {
+  hit = true;
+  HitEffect(targetPos);
+  attInstance.impactPoint = targetPos;
+  Unit* src = attInstance.srcUnit.get();
+  Unit* tgt = Live(target);
+  const float aoe = src ? src->GetAOERadius() : 0.0f;
+  if (aoe <= 0) {
+    if (tgt) tgt->ApplyEffect(attInstance);
+    if (attInstance.destroy) DestroyEffect(targetPos);
+  } else {
+    UnitsInRange(targetPos, aoe, 0, src->GetTargetMask(), splash_);
+    for (Unit* u : splash_) {
+      if (u == tgt) {
+        u->ApplyEffect(attInstance);
+        if (attInstance.destroy) DestroyEffect(targetPos);
+        continue;
+      }
+      AttackInstance extra(src, u);
+      extra.Process();
+      u->ApplyEffect(extra);
+      if (extra.destroy) DestroyEffect(u->transform().position());
+    }
+  }
+  Return();
+}
+
+void ShootObject::ShootEffect() {
+  SpawnEffect(shootEffect, thisT->position(), thisT->rotation(), destroyShootEffect, destroyShootDuration);
+}
+void ShootObject::HitEffect(const glm::vec3& pos) {
+  SpawnEffect(hitEffect, pos, thisT->rotation(), destroyHitEffect, destroyHitDuration);
+}
+void ShootObject::DestroyEffect(const glm::vec3& pos) {
+  SpawnEffect(destroyEffect, pos, thisT->rotation(), destroyDestroyEffect, destroyDestroyDuration);
+}
+
+}  // namespace td
