@@ -17,6 +17,7 @@
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "units/score_counter.h"
+#include "units/unit_turret.h"
 #include "waves/spawn_manager.h"
 
 namespace td {
@@ -106,12 +107,19 @@ void UnitCreep::Init(PathTD* p, int ID, int wID, UnitCreep* parentUnit) {
   }
   distFromDestination = CalculateDistFromDestination();
 
-  if (type == CreepType_::Offense) maskTarget = Velkin::Mask(Velkin::GetLayerTower());
-  else if (type == CreepType_::Support) maskTarget = Velkin::Mask(Velkin::GetLayerCreep(), Velkin::GetLayerCreepF());
+  if (type == CreepType_::Offense) {
+    maskTarget = Velkin::Mask(Velkin::GetLayerTower());
+    StartRoutine(ScanForTargetRoutine(*this));
+    StartRoutine(TurretRoutine(*this));
+  } else if (type == CreepType_::Support) {
+    maskTarget = Velkin::Mask(Velkin::GetLayerCreep(), Velkin::GetLayerCreepF());
+    StartRoutine(SupportRoutine(*this));
+  }
 
   const int kinds = ResourceManager::GetResourceCount();
   FitToLength(valueRscMin, kinds);
   FitToLength(valueRscMax, kinds);
+  rewardScratch_.reserve(valueRscMin.size());
   PlayAnimSpawn();
 }
 
@@ -119,6 +127,7 @@ void UnitCreep::Init(PathTD* p, int ID, int wID, UnitCreep* parentUnit) {
 
 void UnitCreep::FixedUpdate() {
   Unit::FixedUpdate();
+  AimTurret(*this);
   if (stunned || destroyed) return;
   const PathTD* p = path.get();
   if (!p || subPath.empty()) return;
@@ -312,7 +321,8 @@ void UnitCreep::Destroyed(float) {
   destroyed = true;
 
   if (!valueRscMin.empty()) {
-    std::vector<int> reward(valueRscMin.size(), 0);
+    std::vector<int>& reward = rewardScratch_;  // kept between kills: a kill allocates nothing
+    reward.assign(valueRscMin.size(), 0);
     for (std::size_t i = 0; i < valueRscMin.size(); ++i) {
       const int hi = i < valueRscMax.size() ? valueRscMax[i] : valueRscMin[i];
       reward[i] = vk::Random::Range(valueRscMin[i], hi);

@@ -89,6 +89,7 @@ class UnitCreep : public Unit {
 
   std::uint32_t spawnGeneration_ = 0;
   std::vector<glm::vec3> sectionScratch_;  // section points read from the path, reused
+  std::vector<int> rewardScratch_;          // the reward drawn at death, reused
 };
 
 [[nodiscard]] const char* CreepCategoryName(UnitCreep::CreepCategory_ c) noexcept;
