@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "paths/buildable_tower.h"
 #include "units/unit.h"
 
 namespace vk {
@@ -25,7 +24,7 @@ class GameObject;
 namespace td {
 
 class PlatformTD;
-class NodeTD;
+struct NodeTD;
 
 enum class TowerType_ { Turret = 0, AOE = 1, Support = 2, Resource = 3, Mine = 4, Block = 5 };
 enum class TargetMode_ { Hybrid = 0, Air = 1, Ground = 2 };
@@ -40,7 +39,7 @@ void FitToCount(std::vector<int>& list, int n);
 [[nodiscard]] std::vector<int> Refund(const std::vector<int>& value, float ratio);
 }  // namespace tower_price
 
-class UnitTower : public Unit, public BuildableTower {
+class UnitTower : public Unit {
   VK_COMPONENT(UnitTower)
 
  public:
@@ -80,12 +79,11 @@ class UnitTower : public Unit, public BuildableTower {
   // ---- set-up
   void InitTower(int ID);
   void SetupTargetLayerMask();
-  void SetPlatform(PlatformTD* platform, NodeTD* node) override {
+  void SetPlatform(PlatformTD* platform, NodeTD* node) {
     occupiedPlatform = platform;
     occupiedNode = node;
   }
-  [[nodiscard]] int GetPrefabID() const override { return prefabID; }
-  [[nodiscard]] bool IsMine() const override { return type == TowerType_::Mine; }
+
 
   // ---- construction, upgrade, sale
   void Build(bool isUpgrade);
