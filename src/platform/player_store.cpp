@@ -89,7 +89,7 @@ struct Statement {
 }  // namespace
 
 std::string DefaultDataDir() {
-  // The base directory spec allows only absolute paths in XDG_DATA_HOME.
+  // Desktops accept only an absolute XDG_DATA_HOME; a relative one is ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') return (fs::path(xdg) / "velkin-td").string();
   const char* home = std::getenv("HOME");
