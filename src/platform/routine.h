@@ -108,40 +108,36 @@ class Routine {
   Handle h_ = nullptr;
 };
 
-// Waits this many seconds of scaled game time (stops while the game is paused).
-struct WaitSeconds {
-  double seconds;
-  explicit WaitSeconds(double s) : seconds(s) {}
+namespace detail {
+// The awaiter part every wait shares: always suspends, then the wait's own
+// Suspend tells the scheduler when the routine is due again.
+template <typename Wait>
+struct WaitAwaiter {
   bool await_ready() const noexcept { return false; }
   template <typename P>
   void await_suspend(std::coroutine_handle<P> h) const noexcept {
-    Suspend(h.promise().node);
+    static_cast<const Wait*>(this)->Suspend(h.promise().node);
   }
   void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+// Waits this many seconds of scaled game time (stops while the game is paused).
+struct WaitSeconds : detail::WaitAwaiter<WaitSeconds> {
+  double seconds;
+  explicit WaitSeconds(double s) : seconds(s) {}
   void Suspend(detail::RoutineNode* node) const noexcept;
 };
 
 // Waits this many seconds of real time (runs on while the game is paused).
-struct WaitRealSeconds {
+struct WaitRealSeconds : detail::WaitAwaiter<WaitRealSeconds> {
   double seconds;
   explicit WaitRealSeconds(double s) : seconds(s) {}
-  bool await_ready() const noexcept { return false; }
-  template <typename P>
-  void await_suspend(std::coroutine_handle<P> h) const noexcept {
-    Suspend(h.promise().node);
-  }
-  void await_resume() const noexcept {}
   void Suspend(detail::RoutineNode* node) const noexcept;
 };
 
 // Waits until the next frame.
-struct NextFrame {
-  bool await_ready() const noexcept { return false; }
-  template <typename P>
-  void await_suspend(std::coroutine_handle<P> h) const noexcept {
-    Suspend(h.promise().node);
-  }
-  void await_resume() const noexcept {}
+struct NextFrame : detail::WaitAwaiter<NextFrame> {
   void Suspend(detail::RoutineNode* node) const noexcept;
 };
 
