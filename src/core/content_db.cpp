@@ -1,11 +1,11 @@
 #include "core/content_db.h"
-#include "units/unit_creep.h"
 
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "units/unit_creep.h"
+#include "units/unit_tower.h"
 
 namespace td {
 
@@ -95,11 +95,12 @@ VK_REGISTER_COMPONENT(td::DamageTableDB, f) {
 
 VK_REGISTER_COMPONENT(td::CreepDB, f) { f.Add("creepList", &CreepDB::creepList); }
 
-// The lists of these databases hold tower and weapon templates and
-// ability and perk records; each list is declared here, beside the include
-// of its kind, once that kind declares its own fields. Until then the files
-// load with empty lists.
-VK_REGISTER_COMPONENT(td::TowerDB, f) { (void)f; }
+VK_REGISTER_COMPONENT(td::TowerDB, f) { f.Add("towerList", &TowerDB::towerList); }
+
+// The lists of these databases hold weapon templates and ability and perk
+// records; each list is declared here, beside the include of its kind, once
+// that kind declares its own fields. Until then the files load with empty
+// lists.
 VK_REGISTER_COMPONENT(td::AbilityDB, f) { (void)f; }
 VK_REGISTER_COMPONENT(td::PerkDB, f) { (void)f; }
 VK_REGISTER_COMPONENT(td::FPSWeaponDB, f) { (void)f; }

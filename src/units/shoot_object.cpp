@@ -9,6 +9,7 @@
 #include "platform/game_object.h"
 #include "platform/line_renderer.h"
 #include "platform/mathf.h"
+#include "platform/registry.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "platform/transform.h"
@@ -286,6 +287,34 @@ void ShootObject::HitEffect(const glm::vec3& pos) {
 }
 void ShootObject::DestroyEffect(const glm::vec3& pos) {
   SpawnEffect(destroyEffect, pos, thisT->rotation(), destroyDestroyEffect, destroyDestroyDuration);
+}
+
+// ============================================================ designer-set fields
+
+VK_ENUM(ShootObjectType_, Projectile, Missile, Beam, Effect, FPSProjectile, FPSBeam, FPSEffect);
+
+// What a shot template sets; the muzzle, target and carried attack are
+// given at each firing.
+VK_REGISTER_COMPONENT(ShootObject, f) {
+  f.Add("type", &ShootObject::type);
+  f.Add("speed", &ShootObject::speed);
+  f.Add("beamDuration", &ShootObject::beamDuration);
+  f.Add("autoSearchLineRenderer", &ShootObject::autoSearchLineRenderer);
+  f.Add("lineList", &ShootObject::lineList);
+  f.Add("shootEffect", &ShootObject::shootEffect);
+  f.Add("destroyShootEffect", &ShootObject::destroyShootEffect);
+  f.Add("destroyShootDuration", &ShootObject::destroyShootDuration);
+  f.Add("hitEffect", &ShootObject::hitEffect);
+  f.Add("destroyHitEffect", &ShootObject::destroyHitEffect);
+  f.Add("destroyHitDuration", &ShootObject::destroyHitDuration);
+  f.Add("destroyEffect", &ShootObject::destroyEffect);
+  f.Add("destroyDestroyEffect", &ShootObject::destroyDestroyEffect);
+  f.Add("destroyDestroyDuration", &ShootObject::destroyDestroyDuration);
+  f.Add("hitRadius", &ShootObject::hitRadius);
+  f.Add("maxShootAngle", &ShootObject::maxShootAngle);
+  f.Add("maxShootRange", &ShootObject::maxShootRange);
+  f.Add("hitThreshold", &ShootObject::hitThreshold);
+  f.Add("shootAngleY", &ShootObject::shootAngleY);
 }
 
 }  // namespace td

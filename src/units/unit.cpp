@@ -379,8 +379,7 @@ float Unit::PlayAnimAttack() { return uAnimation ? uAnimation->PlayAttack() : 0.
 
 VK_ENUM(Unit::TargetPriority_, Nearest, Weakest, Toughest, First, Random);
 
-// The fields every tower and creep template may set. The per-level stats
-// join them once shoot objects exist to be named in them.
+// The fields every tower and creep template may set.
 VK_FIELDS(Unit, f) {
   f.Add("prefabID", &Unit::prefabID);
   f.Add("unitName", &Unit::unitName);
@@ -401,6 +400,7 @@ VK_FIELDS(Unit, f) {
   f.Add("immuneToStun", &Unit::immuneToStun);
   f.Add("targetPoint", &Unit::targetPoint);
   f.Add("hitThreshold", &Unit::hitThreshold);
+  f.Add("stats", &Unit::stats);
   f.Add("targetPriority", &Unit::targetPriority);
   f.Add("turretObject", &Unit::turretObject);
   f.Add("barrelObject", &Unit::barrelObject);

@@ -1,6 +1,7 @@
 #include "units/unit_stat.h"
 
 #include "platform/fields.h"
+#include "units/shoot_object.h"
 
 namespace td {
 
@@ -80,7 +81,6 @@ VK_FIELDS(td::Buff, f) {
   f.Add("regenHP", &Buff::regenHP);
 }
 
-// The shoot object is declared with the shots, which know their own type.
 VK_FIELDS(td::UnitStat, f) {
   f.Add("damageMin", &UnitStat::damageMin);
   f.Add("damageMax", &UnitStat::damageMax);
@@ -104,6 +104,7 @@ VK_FIELDS(td::UnitStat, f) {
   f.Add("cost", &UnitStat::cost);
   f.Add("buildDuration", &UnitStat::buildDuration);
   f.Add("unBuildDuration", &UnitStat::unBuildDuration);
+  f.Add("shootObject", &UnitStat::shootObject);
   f.Add("effectObject", &UnitStat::effectObject);
   f.Add("autoDestroyEffect", &UnitStat::autoDestroyEffect);
   f.Add("effectDuration", &UnitStat::effectDuration);

@@ -9,6 +9,7 @@
 #include "core/velkin.h"
 #include "paths/platform_td.h"
 #include "platform/game_object.h"
+#include "platform/registry.h"
 #include "platform/log.h"
 #include "platform/mathf.h"
 #include "platform/mesh_renderer.h"
@@ -426,6 +427,33 @@ std::string UnitTower::GetDespStats() const {
     case TowerType_::Block: break;
   }
   return text;
+}
+
+// ============================================================ designer-set fields
+
+VK_ENUM(TowerType_, Turret, AOE, Support, Resource, Mine, Block);
+VK_ENUM(TargetMode_, Hybrid, Air, Ground);
+
+// A tower template sets these after the fields every unit has (its levels,
+// turret parts and muzzles among them). What the tower learns in play (its
+// worth, construction state, node, level) is not content.
+VK_REGISTER_COMPONENT(UnitTower, f) {
+  f.Base<Unit>();
+  f.Add("type", &UnitTower::type);
+  f.Add("targetMode", &UnitTower::targetMode);
+  f.Add("disableInBuildManager", &UnitTower::disableInBuildManager);
+  f.Add("canBeSold", &UnitTower::canBeSold);
+  f.Add("disableFPS", &UnitTower::disableFPS);
+  f.Add("FPSWeaponID", &UnitTower::FPSWeaponID);
+  f.Add("nextLevelTowerList", &UnitTower::nextLevelTowerList);
+  f.Add("prevLevelTower", &UnitTower::prevLevelTower);
+  f.Add("hideWhenBuilding", &UnitTower::hideWhenBuilding);
+  f.Add("buildingEffect", &UnitTower::buildingEffect);
+  f.Add("destroyBuildingEffect", &UnitTower::destroyBuildingEffect);
+  f.Add("destroyBuildingDuration", &UnitTower::destroyBuildingDuration);
+  f.Add("builtEffect", &UnitTower::builtEffect);
+  f.Add("destroyBuiltEffect", &UnitTower::destroyBuiltEffect);
+  f.Add("destroyBuiltDuration", &UnitTower::destroyBuiltDuration);
 }
 
 }  // namespace td
