@@ -7,14 +7,20 @@
 #include "core/object_pool.h"
 #include "core/resource_manager.h"
 #include "core/velkin.h"
+#include "paths/build_manager.h"
+#include "paths/indicator_control.h"
 #include "paths/platform_td.h"
+#include "platform/camera.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/log.h"
 #include "platform/mathf.h"
 #include "platform/mesh_renderer.h"
+#include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "platform/ui/event_system.h"
 #include "units/attack_instance.h"
 #include "units/unit_attack.h"
 #include "units/unit_turret.h"
@@ -233,6 +239,7 @@ std::string UnitTower::UpgradeToNextTower(int ID) {
   tower->AddValue(value);
   tower->level = level + 1;
   tower->Build(true);
+  IndicatorControl::ShowTowerRangeIndicator(*tower);  // the new tower is selected in this one's stead
   removed_ = true;
   vk::DestroyImmediate(gameObject());
   return "";
@@ -250,6 +257,12 @@ std::vector<int> UnitTower::GetCost(int ID) const {
   }
   vk::Log("no next level tower?");
   return {};
+}
+
+std::vector<int> UnitTower::GetCost() const {
+  if (gameObject()->isTemplate() && !isSampleTower)
+    return tower_price::Scaled(stats[std::size_t(currentActiveStat)].cost, GetBuildCostMultiplier());
+  return GetCost(0);
 }
 
 float UnitTower::GetBuildCostMultiplier() const { return 1 - TowerPerks::Bonus(TowerPerkStat::BuildCost, prefabID); }
@@ -276,6 +289,76 @@ void UnitTower::SetAsSampleTower(UnitTower* src) {
   for (UnitStat& s : stats) tower_price::FitToCount(s.cost, n);
 }
 
+void UnitTower::SetAsSampleTower(BuildableTower* kind) { SetAsSampleTower(dynamic_cast<UnitTower*>(kind)); }
+
+namespace {
+// The pointer is over the interface (a picture that blocks it).
+bool PointerOnUI(int pointerID) {
+  vk::ui::EventSystem* es = vk::ui::EventSystem::current();
+  return es && es->IsPointerOverGameObject(pointerID < 0 ? vk::ui::kMousePointer : pointerID);
+}
+}  // namespace
+
+/*
+ * Placement by drag and drop. The sample follows the pointer tile by tile
+ * over the platforms (and rests on whatever the pointer is over elsewhere),
+ * showing the build tile's status, until the player commits or gives up:
+ * the primary button going down (or the finger lifting) builds its template
+ * where it stands, unless the pointer is over the interface; Escape, the
+ * secondary button or a cancel end it without building. A refused build is
+ * shown to the player as a game message.
+ */
+vk::Routine UnitTower::DragNDropRoutine(int pointerID) {
+  IndicatorControl::ShowTowerRangeIndicator(*this);  // the sample is selected, showing its range
+  co_await vk::NextFrame();
+  Velkin::OnDragNDrop(true);
+  inDragNDropRoutine = true;
+  // A finger that lifts is over nothing any more: the interface it was
+  // lifted from is the one it was over the frame before.
+  bool wasOnUI = false;
+  while (inDragNDropRoutine) {
+    const vk::Input* in = vk::Input::instance;
+    if (in && in->GetKeyDown(vk::Key::Escape)) break;
+    const glm::vec3 pointer = pointerID < 0 ? glm::vec3(in ? in->mousePosition() : glm::vec2(0.0f), 0.0f)
+                                            : Velkin::GetTouchPosition(pointerID);
+    const BuildInfo info = BuildManager::CheckBuildPoint(pointer, prefabID);
+    PlaceSample(info, pointer);
+    IndicatorControl::SetBuildTileIndicator(info);
+    const bool onUI = PointerOnUI(pointerID) || (pointerID >= 0 && wasOnUI);
+    wasOnUI = PointerOnUI(pointerID);
+    const bool commit = pointerID < 0 ? in && in->GetMouseButtonDown(0) : Velkin::IsTouchEnding(pointerID);
+    if (commit) {
+      if (!onUI && srcTower) {
+        const std::string msg = BuildManager::BuildTower_(*srcTower, &info);
+        if (!msg.empty()) Velkin::OnGameMessage(msg);
+      }
+      break;
+    }
+    if (pointerID < 0 && in && in->GetMouseButtonDown(1)) break;
+    co_await vk::NextFrame();
+  }
+  inDragNDropRoutine = false;
+  Velkin::OnDragNDrop(false);
+  IndicatorControl::SetDragNDropPhase(false);
+  gameObject()->SetActive(false);  // ends this routine: nothing may follow
+}
+
+// On a build tile the sample stands on it, turned like its platform; off
+// the platforms it rests where the pointer's ray meets anything, or hangs 30
+// units along the ray when it meets nothing.
+void UnitTower::PlaceSample(const BuildInfo& info, glm::vec3 pointer) {
+  if (info.status != TileStatus_::NoPlatform) {
+    const glm::quat rot = info.platform ? info.platform->transform().rotation() : glm::quat(1, 0, 0, 0);
+    transform().SetPositionAndRotation(info.position, rot);
+    return;
+  }
+  const vk::Camera* cam = vk::Camera::main();
+  if (!cam) return;
+  const vk::Ray ray = cam->ScreenPointToRay(pointer);
+  vk::RaycastHit hit;
+  transform().SetPosition(vk::Physics::Raycast(ray, hit) ? hit.point : ray.GetPoint(30));
+}
+
 // ============================================================ death
 
 void UnitTower::Destroyed(float) {
@@ -292,6 +375,7 @@ void UnitTower::Destroyed(float) {
 void UnitTower::RemoveFromGame() {
   if (removed_) return;
   removed_ = true;
+  IndicatorControl::TowerRemoved(*this);
   destroyed = true;
   if (occupiedPlatform) occupiedPlatform->UnbuildTower(occupiedNode);
   occupiedPlatform = nullptr;

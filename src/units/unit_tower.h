@@ -9,12 +9,14 @@
 //
 // The build manager spawns a copy of a tower template and calls InitTower;
 // towers do not come from the object pool, but a dead tower's object goes
-// back to it like every unit.
+// back to it like every unit. The build manager, the platforms and the
+// ground markers see a tower through its BuildableTower face.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "paths/buildable_tower.h"
 #include "units/unit.h"
 
 namespace vk {
@@ -25,6 +27,7 @@ namespace td {
 
 class PlatformTD;
 struct NodeTD;
+struct BuildInfo;
 
 enum class TowerType_ { Turret = 0, AOE = 1, Support = 2, Resource = 3, Mine = 4, Block = 5 };
 enum class TargetMode_ { Hybrid = 0, Air = 1, Ground = 2 };
@@ -39,7 +42,7 @@ void FitToCount(std::vector<int>& list, int n);
 [[nodiscard]] std::vector<int> Refund(const std::vector<int>& value, float ratio);
 }  // namespace tower_price
 
-class UnitTower : public Unit {
+class UnitTower : public Unit, public BuildableTower {
   VK_COMPONENT(UnitTower)
 
  public:
@@ -77,9 +80,9 @@ class UnitTower : public Unit {
   void FixedUpdate() override;
 
   // ---- set-up
-  void InitTower(int ID);
+  void InitTower(int ID) override;
   void SetupTargetLayerMask();
-  void SetPlatform(PlatformTD* platform, NodeTD* node) {
+  void SetPlatform(PlatformTD* platform, NodeTD* node) override {
     occupiedPlatform = platform;
     occupiedNode = node;
   }
@@ -87,6 +90,7 @@ class UnitTower : public Unit {
 
   // ---- construction, upgrade, sale
   void Build(bool isUpgrade);
+  void Build() override { Build(false); }
   void UnBuild();
   // Tears the tower down for its refund; refused while it is already being
   // torn down or destroyed, so a tower is never paid for twice.
@@ -101,7 +105,12 @@ class UnitTower : public Unit {
   std::string UpgradeToNextStat();
   std::string UpgradeToNextTower(int ID = 0);
 
-  [[nodiscard]] std::vector<int> GetCost(int ID = 0) const;
+  // The price of the next step: for a sample, building one; for a tower in
+  // play, its next level or entry ID of nextLevelTowerList.
+  [[nodiscard]] std::vector<int> GetCost(int ID) const;
+  // The same for ID 0; a kind's template (outside the scene) answers the
+  // price of building one, as its sample does.
+  [[nodiscard]] std::vector<int> GetCost() const override;
   [[nodiscard]] float GetBuildCostMultiplier() const;
   [[nodiscard]] float GetUpgradeCostMultiplier() const;
   [[nodiscard]] std::vector<int> GetValue() const;
@@ -114,8 +123,28 @@ class UnitTower : public Unit {
   void SetLevel(int lvl) { level = lvl; }
   [[nodiscard]] bool IsSampleTower() const { return isSampleTower; }
   void SetAsSampleTower(UnitTower* src);
-  static void ExitDragNDrop() { inDragNDropRoutine = false; }
-  [[nodiscard]] static bool InDragNDrop() { return inDragNDropRoutine; }
+  void SetAsSampleTower(BuildableTower* kind) override;
+  // The sample follows the pointer (the mouse for a negative pointerID, else
+  // that finger) tile by tile and builds its template where it stands when
+  // the primary button goes down or the finger lifts.
+  vk::Routine DragNDropRoutine(int pointerID);
+  void StartDragNDrop(int pointerID) override { StartRoutine(DragNDropRoutine(pointerID)); }
+  // Ends a running placement at its next frame.
+  void ExitDragNDrop() override { inDragNDropRoutine = false; }
+  [[nodiscard]] bool InDragNDrop() const override { return inDragNDropRoutine; }
+
+  // ---- the build manager's face
+  [[nodiscard]] int GetPrefabID() const override { return prefabID; }
+  [[nodiscard]] bool IsMine() const override { return type == TowerType_::Mine; }
+  [[nodiscard]] bool IsResourceTower() const override { return type == TowerType_::Resource; }
+  [[nodiscard]] bool ShowsNoRange() const override {
+    return type == TowerType_::Resource || type == TowerType_::Block;
+  }
+  [[nodiscard]] bool DisableInBuildManager() const override { return disableInBuildManager; }
+  [[nodiscard]] vk::GameObject* TowerObject() const override { return gameObject(); }
+  [[nodiscard]] float GetRange() const override { return Unit::GetRange(); }
+  [[nodiscard]] bool DirectionalTargeting() const override { return directionalTargeting; }
+  [[nodiscard]] float DirScanAngle() const override { return dirScanAngle; }
 
   [[nodiscard]] std::string GetDespStats() const;
 
@@ -136,6 +165,7 @@ class UnitTower : public Unit {
   vk::Routine ResourceTowerRoutine();
   vk::Routine MineRoutine();
   vk::Routine WaitWhileStunnedOrBuilding();
+  void PlaceSample(const BuildInfo& info, glm::vec3 pointer);
 
   bool removed_ = false;  // RemoveFromGame ran for this use of the tower
 };
