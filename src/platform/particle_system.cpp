@@ -32,12 +32,18 @@ void ParticleSystem::Stop(bool clear) {
   if (clear) particles_.clear();
 }
 
+// An effect that plays on awake plays from the start every time it is
+// switched on: a pooled blast or flash is switched off and on again for
+// each use, and each use must show the whole effect afresh.
 void ParticleSystem::OnEnable() {
   Renderer::OnEnable();
   if (!initialised_) {
     initialised_ = true;
     particles_.reserve(std::size_t(std::max(0, maxParticles)));
-    if (playOnAwake) Play();
+  }
+  if (playOnAwake) {
+    Stop(true);
+    Play();
   }
 }
 

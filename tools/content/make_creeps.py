@@ -13,7 +13,7 @@ import json
 import os
 import sys
 
-from registered import prune, registered_types
+from registered import declared_fields, prune, registered_types
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -107,6 +107,9 @@ def model(c):
         turret.append(part("Barrel", "Cylinder", DARK, (0, 0.25, barrel_len / 2 + w * 0.2), (0.18, barrel_len / 2, 0.18),
                            rot=(90, 0, 0)))
         turret.append({"name": "Muzzle", "transform": {"position": [0, 0.25, barrel_len + w * 0.2]}})
+        if name == "Launcher Crawler":
+            turret[-1]["transform"]["position"][0] = -0.3
+            turret.append({"name": "Muzzle2", "transform": {"position": [0.3, 0.25, barrel_len + w * 0.2]}})
         parts.append({"name": "Turret", "transform": {"position": [0, top_y, -l * 0.1]}, "children": turret})
         if name == "Behemoth":
             parts.append(part("Stripe", "Box", BOSS, (0, top_y - 0.2, 0), (w * 0.87, 0.2, l * 0.92)))
@@ -122,7 +125,49 @@ def model(c):
     return parts
 
 
-def template(c, by_name):
+# The weapons of the creeps that shoot towers and the aura of the one that
+# repairs creeps: one UnitStat each, with the turret that aims it.
+WEAPONS = {
+    "Raider Technical": {"damageType": 0, "stat": {"damageMin": 6, "damageMax": 8, "cooldown": 1.2, "range": 5.5,
+                                                   "hit": 0.75, "shootObject": "CreepTracer"},
+                         "turret": (10, 8), "muzzles": 1},
+    "Rocket Truck": {"damageType": 1, "stat": {"damageMin": 14, "damageMax": 20, "cooldown": 3.0, "range": 7.0,
+                                               "hit": 0.80, "shootObject": "CreepRocket"},
+                     "turret": (6, 10), "muzzles": 1},
+    "Launcher Crawler": {"damageType": 1, "stat": {"damageMin": 32, "damageMax": 44, "cooldown": 4.5, "range": 9.0,
+                                                   "hit": 0.85, "shootObject": "CreepRocket"},
+                         "turret": (4, 10), "muzzles": 2, "delay": 0.3},
+}
+AURAS = {
+    "Field Repair Truck": {"range": 5.0, "cooldown": 2.0,
+                           "buff": {"regenHP": 4, "damageBuff": 0.25, "hitBuff": 0.10},
+                           "effectObject": {"res": "Prefabs/Effects/RepairAura"}, "effectDuration": 1.0},
+}
+
+
+def weapon_fields(c, declared):
+    """The turret and stat fields of an offence or support creep, as far as
+    the game declares them (a shot named before shots are content is left out)."""
+    name, out = c["unitName"], {}
+    if name in WEAPONS:
+        w = WEAPONS[name]
+        stat = dict(w["stat"])
+        shot = stat.pop("shootObject")
+        if "shootObject" in declared and os.path.isfile(os.path.join(ROOT, "assets", "Prefabs", "Shots", shot + ".json")):
+            stat["shootObject"] = {"res": "Prefabs/Shots/" + shot}
+        out.update({"damageType": w["damageType"], "targetPriority": "Nearest", "turretObject": "Turret",
+                    "turretRotateSpeed": w["turret"][0], "aimTolerance": w["turret"][1],
+                    "rotateTurretAimInXAxis": False,
+                    "shootPoints": ["Turret/Muzzle"] + (["Turret/Muzzle2"] if w["muzzles"] == 2 else [])})
+        if "delay" in w:
+            out["delayBetweenShootPoint"] = w["delay"]
+        out["stats"] = [stat]
+    elif name in AURAS:
+        out["stats"] = [dict(AURAS[name])]
+    return {k: v for k, v in out.items() if k in declared}
+
+
+def template(c, by_name, declared):
     fly = c["flying"]
     fields = {
         "prefabID": c["prefabID"], "unitName": c["unitName"], "iconSprite": c["iconSprite"], "desp": c["desp"],
@@ -141,7 +186,10 @@ def template(c, by_name):
         "lifeCost": c["lifeCost"], "lifeValue": c["lifeValue"],
         "valueRscMin": c["valueRscMin"], "valueRscMax": c["valueRscMax"], "valueEnergyGain": c["valueEnergyGain"],
         "autoDestroydestinationEff": True, "destinationEffDuration": 1.0,
+        "destroyedEffObj": {"res": "Prefabs/Effects/" + c["destroyedEffObj"]},
+        "destinationEffObj": {"res": "Prefabs/Effects/BreachFlash"},
     }
+    fields.update(weapon_fields(c, declared))
     if c["spawnUponDestroyed"]:
         child, count, mult = c["spawnUponDestroyed"]
         fields["spawnUponDestroyed"] = {"res": "Prefabs/Creeps/" + file_name(child)}
@@ -163,10 +211,10 @@ def main():
     by_name = {c["unitName"]: c for c in creeps}
     out_dir = os.path.join(ROOT, "assets", "Prefabs", "Creeps")
     os.makedirs(out_dir, exist_ok=True)
-    known, left_out = registered_types(), set()
+    known, left_out, declared = registered_types(), set(), declared_fields()
     for c in creeps:
         with open(os.path.join(out_dir, file_name(c["unitName"]) + ".json"), "w", encoding="utf-8") as f:
-            json.dump(prune(template(c, by_name), known, left_out), f, indent=1)
+            json.dump(prune(template(c, by_name, declared), known, left_out), f, indent=1)
             f.write("\n")
     db = {"name": "CreepDB", "components": [{"type": "CreepDB", "fields": {
         "creepList": [{"res": "Prefabs/Creeps/" + file_name(c["unitName"])} for c in creeps]}}]}

@@ -17,6 +17,7 @@ from registered import prune, registered_types
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 SKY, BLUE, WHITE, STEEL = "#56B4E9", "#0072B2", "#F2F2F2", "#5E6770"
+YELLOW, ORANGE, VERMILLION, GOLD = "#F0E442", "#E69F00", "#D55E00", "#E6B422"
 TOWER_LAYER, SHOT_LAYER = 29, 28
 
 
@@ -44,92 +45,443 @@ def node(name, pos, children=None, rot=None):
     return o
 
 
-def level(cost, dmg, cooldown, rng, hit, build, unbuild, shot, min_range=0, aoe=0, crit=None, slow=None):
-    s = {"cost": cost, "damageMin": dmg[0], "damageMax": dmg[1], "cooldown": cooldown, "range": rng,
-         "minRange": min_range, "aoeRadius": aoe, "hit": hit, "buildDuration": build, "unBuildDuration": unbuild,
-         "shootObject": {"res": "Prefabs/Shots/" + shot}}
+def rod(name, color, pos, diameter, length, children=None, mesh="Cylinder"):
+    """A cylinder lying along +z from `pos` (barrels, tubes, rails): primitives
+    fit the unit cube, so its scale is its size, the length on its own y axis."""
+    x, y, z = pos
+    return part(name, mesh, color, (x, y, z + length / 2), (diameter, length, diameter), rot=(90, 0, 0),
+                children=children)
+
+
+# ---------------------------------------------------------------------------
+# Levels
+
+
+def level(cost, build, unbuild, dmg=None, cooldown=None, rng=None, hit=None, shot=None, min_range=None, aoe=None,
+          crit=None, slow=None, stun=None, dot=None, shield_break=None, shield_pierce=None, instant_kill=None,
+          buff=None, rsc=None, effect=None):
+    s = {"cost": cost, "buildDuration": build, "unBuildDuration": unbuild}
+    if dmg:
+        s["damageMin"], s["damageMax"] = dmg
+    for key, v in (("cooldown", cooldown), ("range", rng), ("minRange", min_range), ("aoeRadius", aoe), ("hit", hit),
+                   ("shieldBreak", shield_break), ("shieldPierce", shield_pierce), ("rscGain", rsc)):
+        if v is not None:
+            s[key] = v
     if crit:
         s["crit"] = {"chance": crit[0], "dmgMultiplier": crit[1]}
     if slow:
         s["slow"] = {"slowMultiplier": slow[0], "duration": slow[1]}
+    if stun:
+        s["stun"] = {"chance": stun[0], "duration": stun[1]}
+    if dot:
+        s["dot"] = {"duration": dot[0], "interval": dot[1], "value": dot[2]}
+    if instant_kill:
+        s["instantKill"] = {"chance": instant_kill[0], "HPThreshold": instant_kill[1]}
+    if buff:
+        s["buff"] = buff
+    if shot:
+        s["shootObject"] = {"res": "Prefabs/Shots/" + shot}
+    if effect:
+        s["effectObject"] = {"res": "Prefabs/Effects/" + effect[0]}
+        s["effectDuration"] = effect[1]
     return s
 
 
 def shared_fields():
     return {"armorType": 5, "defaultShield": 0, "HPRegenRate": 0, "HPStaggerDuration": 10, "dodgeChance": 0,
-            "hitThreshold": 0.6, "targetPoint": "TargetPoint", "canBeSold": True, "hideWhenBuilding": False}
+            "hitThreshold": 0.6, "targetPoint": "TargetPoint", "canBeSold": True, "hideWhenBuilding": False,
+            "useCustomDesp": False,
+            "buildingEffect": {"res": "Prefabs/Effects/ConstructionDust"}, "destroyBuildingDuration": 1.5,
+            "builtEffect": {"res": "Prefabs/Effects/BuildFlash"}, "destroyBuiltDuration": 1.0,
+            "destroyedEffObj": {"res": "Prefabs/Effects/TowerCollapse"}, "autoDestroyEff": True,
+            "destroyEffDuration": 2.0}
 
 
-def sentry_gun():
-    barrel = part("BarrelMesh", "Cylinder", STEEL, (0, 0, 0.45), (0.12, 0.45, 0.12), rot=(90, 0, 0))
-    turret = node("Turret", (0, 0.55, 0), children=[
-        part("Housing", "Box", SKY, (0, 0.1, 0), (0.7, 0.45, 0.8)),
-        part("TopPlate", "Box", WHITE, (0, 0.34, 0), (0.72, 0.04, 0.82)),
-        node("Barrel", (0, 0.12, 0.3), children=[barrel, node("Muzzle", (0, 0, 0.95))]),
-    ])
-    fields = dict(shared_fields(), **{
-        "prefabID": 0, "unitName": "Sentry Gun", "iconSprite": "tower_sentry",
-        "desp": "A quick-firing machine gun that hits ground and air targets. At level 3 it can become a Skyguard "
-                "Gatling or a Rail Lancer.",
-        "type": "Turret", "targetMode": "Hybrid", "damageType": 0, "defaultHP": 160, "targetPriority": "First",
-        "turretObject": "Turret", "barrelObject": "Turret/Barrel", "shootPoints": ["Turret/Barrel/Muzzle"],
-        "turretRotateSpeed": 20, "aimTolerance": 5, "rotateTurretAimInXAxis": True, "FPSWeaponID": 0,
-        "stats": [
-            level([60, 0, 0], (9, 13), 0.75, 7.5, 0.92, 2.0, 1.0, "TracerRound", crit=(0.05, 0.5)),
-            level([50, 5, 0], (14, 20), 0.70, 8.0, 0.94, 2.5, 1.0, "TracerRound", crit=(0.08, 0.5)),
-            level([80, 10, 0], (21, 29), 0.60, 8.5, 0.96, 3.0, 1.5, "TracerRound", crit=(0.10, 0.75)),
-        ],
-    })
-    return tower("SentryGun", fields, [part("Base", "Cylinder", BLUE, (0, 0.175, 0), (1.2, 0.175, 1.2)), turret], 1.3)
-
-
-def mortar_pit():
-    tube = part("Tube", "Cylinder", STEEL, (0, 0, 0.35), (0.3, 0.55, 0.3), rot=(90, 0, 0))
-    turret = node("Turret", (0, 0.45, 0), children=[
-        part("Mount", "Box", SKY, (0, 0.05, 0), (0.6, 0.3, 0.6)),
-        part("TopPlate", "Box", WHITE, (0, 0.22, 0), (0.62, 0.04, 0.62)),
-        node("Barrel", (0, 0.2, 0), children=[tube, node("Muzzle", (0, 0, 0.9))]),
-    ])
-    fields = dict(shared_fields(), **{
-        "prefabID": 1, "unitName": "Mortar Pit", "iconSprite": "tower_mortar",
-        "desp": "Lobs shells that burst among groups of ground targets. Cannot hit drones or anything closer than "
-                "2.5. At level 3 it can become a Siege Howitzer or a Rail Lancer.",
-        "type": "Turret", "targetMode": "Ground", "damageType": 1, "defaultHP": 200, "targetPriority": "First",
-        "turretObject": "Turret", "barrelObject": "Turret/Barrel", "shootPoints": ["Turret/Barrel/Muzzle"],
-        "turretRotateSpeed": 8, "aimTolerance": 10, "rotateTurretAimInXAxis": True, "FPSWeaponID": 1,
-        "stats": [
-            level([80, 0, 0], (18, 26), 2.2, 9.0, 0.85, 3.0, 1.5, "MortarShell", min_range=2.5, aoe=1.8),
-            level([70, 8, 0], (30, 42), 2.0, 9.5, 0.88, 3.5, 1.5, "MortarShell", min_range=2.5, aoe=2.0),
-            level([110, 15, 0], (48, 64), 1.8, 10.0, 0.90, 4.0, 2.0, "MortarShell", min_range=2.5, aoe=2.2,
-                  slow=(0.75, 1.5)),
-        ],
-    })
-    return tower("MortarPit", fields, [part("Ring", "Cylinder", BLUE, (0, 0.25, 0), (1.4, 0.25, 1.4)), turret], 1.2)
+def turret_fields(speed, tolerance, muzzles, delay=None):
+    f = {"turretObject": "Turret", "barrelObject": "Turret/Barrel", "turretRotateSpeed": speed,
+         "aimTolerance": tolerance, "rotateTurretAimInXAxis": True, "shootPoints": muzzles}
+    if delay is not None:
+        f["delayBetweenShootPoint"] = delay
+    return f
 
 
 def tower(name, fields, model, height):
     return {
         "name": name, "tag": "Tower", "layer": TOWER_LAYER,
         "components": [
-            {"type": "UnitTower", "fields": fields},
-            {"type": "BoxCollider", "fields": {"center": [0, height / 2, 0], "size": [1.4, height, 1.4]}},
+            {"type": "UnitTower", "fields": dict(shared_fields(), **fields)},
+            {"type": "BoxCollider", "fields": {"center": [0, round(height / 2, 3), 0], "size": [1.4, height, 1.4]}},
         ],
         "children": model + [node("TargetPoint", (0, 0.8, 0))],
     }
 
 
-def shot(name, fields, model):
-    return {"name": name, "layer": SHOT_LAYER, "components": [{"type": "ShootObject", "fields": fields}],
+def cap(y, w, l):
+    """The white plate on top of every tower: it keeps towers bright on any ground."""
+    return part("TopPlate", "Box", WHITE, (0, y, 0), (w, 0.04, l))
+
+
+# ---------------------------------------------------------------------------
+# The ten kinds, in database order
+
+
+def sentry_gun():
+    turret = node("Turret", (0, 0.6, 0), children=[
+        part("Housing", "Box", SKY, (0, 0.0, 0), (0.7, 0.45, 0.8)),
+        cap(0.245, 0.72, 0.82),
+        part("AmmoDrum", "Cylinder", BLUE, (0.42, 0.0, -0.1), (0.3, 0.2, 0.3), rot=(0, 0, 90)),
+        node("Barrel", (0, 0.05, 0.3), children=[rod("BarrelMesh", STEEL, (0, 0, 0), 0.12, 0.9),
+                                                 node("Muzzle", (0, 0, 0.95))]),
+    ])
+    fields = {
+        "prefabID": 0, "unitName": "Sentry Gun", "iconSprite": "tower_sentry",
+        "desp": "A quick-firing machine gun that hits ground and air targets. At level 3 it can become a Skyguard "
+                "Gatling or a Rail Lancer.",
+        "type": "Turret", "targetMode": "Hybrid", "damageType": 0, "defaultHP": 160, "targetPriority": "First",
+        "FPSWeaponID": 0, "disableFPS": False, "disableInBuildManager": False,
+        "nextLevelTowerList": [{"res": "Prefabs/Towers/SkyguardGatling"}, {"res": "Prefabs/Towers/RailLancer"}],
+        "stats": [
+            level([60, 0, 0], 2.0, 1.0, (9, 13), 0.75, 7.5, 0.92, "TracerRound", min_range=0, aoe=0, crit=(0.05, 0.5)),
+            level([50, 5, 0], 2.5, 1.0, (14, 20), 0.70, 8.0, 0.94, "TracerRound", min_range=0, aoe=0, crit=(0.08, 0.5)),
+            level([80, 10, 0], 3.0, 1.5, (21, 29), 0.60, 8.5, 0.96, "TracerRound", min_range=0, aoe=0,
+                  crit=(0.10, 0.75)),
+        ],
+    }
+    fields.update(turret_fields(20, 5, ["Turret/Barrel/Muzzle"]))
+    return tower("SentryGun", fields, [part("Base", "Cylinder", BLUE, (0, 0.175, 0), (1.2, 0.35, 1.2)), turret], 1.3)
+
+
+def mortar_pit():
+    turret = node("Turret", (0, 0.5, 0), children=[
+        part("Mount", "Box", SKY, (0, 0.1, 0), (0.6, 0.3, 0.6)),
+        cap(0.27, 0.62, 0.62),
+        node("Barrel", (0, 0.3, -0.15), children=[rod("Tube", STEEL, (0, 0, 0), 0.3, 1.1),
+                                                  node("Muzzle", (0, 0, 1.15))]),
+    ])
+    fields = {
+        "prefabID": 1, "unitName": "Mortar Pit", "iconSprite": "tower_mortar",
+        "desp": "Lobs shells that burst among groups of ground targets. Cannot hit drones or anything closer than "
+                "2.5. At level 3 it can become a Siege Howitzer or a Rail Lancer.",
+        "type": "Turret", "targetMode": "Ground", "damageType": 1, "defaultHP": 200, "targetPriority": "First",
+        "FPSWeaponID": 1, "disableFPS": False, "disableInBuildManager": False,
+        "nextLevelTowerList": [{"res": "Prefabs/Towers/SiegeHowitzer"}, {"res": "Prefabs/Towers/RailLancer"}],
+        "stats": [
+            level([80, 0, 0], 3.0, 1.5, (18, 26), 2.2, 9.0, 0.85, "MortarShell", min_range=2.5, aoe=1.8),
+            level([70, 8, 0], 3.5, 1.5, (30, 42), 2.0, 9.5, 0.88, "MortarShell", min_range=2.5, aoe=2.0),
+            level([110, 15, 0], 4.0, 2.0, (48, 64), 1.8, 10.0, 0.90, "MortarShell", min_range=2.5, aoe=2.2,
+                  slow=(0.75, 1.5)),
+        ],
+    }
+    fields.update(turret_fields(8, 10, ["Turret/Barrel/Muzzle"]))
+    model = [part("Ring", "Cylinder", BLUE, (0, 0.25, 0), (1.4, 0.5, 1.4)),
+             part("BasePlate", "Cylinder", STEEL, (0, 0.51, 0), (1.1, 0.02, 1.1)), turret]
+    return tower("MortarPit", fields, model, 1.2)
+
+
+def tesla_coil():
+    model = [
+        part("Coil0", "Cylinder", BLUE, (0, 0.3, 0), (1.0, 0.6, 1.0)),
+        part("Coil1", "Cylinder", SKY, (0, 0.95, 0), (0.6, 0.7, 0.6)),
+        part("Coil2", "Cylinder", BLUE, (0, 1.6, 0), (0.3, 0.6, 0.3)),
+        part("Ring0", "Cylinder", WHITE, (0, 0.8, 0), (0.8, 0.06, 0.8)),
+        part("Ring1", "Cylinder", WHITE, (0, 1.35, 0), (0.55, 0.06, 0.55)),
+        part("TopPlate", "Cylinder", WHITE, (0, 1.92, 0), (0.4, 0.04, 0.4)),
+        part("Orb", "Sphere", SKY, (0, 2.1, 0), (0.6, 0.6, 0.6), lit=False),
+    ]
+    fields = {
+        "prefabID": 2, "unitName": "Tesla Coil", "iconSprite": "tower_tesla",
+        "desp": "Discharges into every enemy around it, on the ground or in the air, and may stun them.",
+        "type": "AOE", "targetMode": "Hybrid", "damageType": 3, "defaultHP": 180,
+        "FPSWeaponID": -1, "disableFPS": True, "disableInBuildManager": False,
+        "stats": [
+            level([90, 0, 0], 3.0, 1.5, (10, 14), 1.5, 4.5, 1.0, stun=(0.10, 0.4), shield_break=0,
+                  effect=("TeslaDischarge", 0.6)),
+            level([80, 10, 0], 3.5, 1.5, (16, 22), 1.4, 5.0, 1.0, stun=(0.15, 0.5), shield_break=0,
+                  effect=("TeslaDischarge", 0.6)),
+            level([120, 18, 0], 4.0, 2.0, (26, 34), 1.25, 5.5, 1.0, stun=(0.20, 0.6), shield_break=0.05,
+                  effect=("TeslaDischarge", 0.6)),
+        ],
+    }
+    return tower("TeslaCoil", fields, model, 2.4)
+
+
+def command_relay():
+    model = [
+        part("Hut", "Box", SKY, (0, 0.4, 0), (1.0, 0.8, 1.0)),
+        cap(0.82, 1.04, 1.04),
+        part("Trim", "Box", BLUE, (0, 0.1, 0), (1.06, 0.2, 1.06)),
+        part("Mast", "Cylinder", STEEL, (0.25, 1.84, 0.25), (0.08, 2.0, 0.08)),
+        node("DishMount", (0.25, 1.5, 0.25), children=[
+            part("Dish", "Sphere", WHITE, (0, 0, 0.1), (0.8, 0.8, 0.2), rot=(-30, 0, 0))]),
+    ]
+    fields = {
+        "prefabID": 3, "unitName": "Command Relay", "iconSprite": "tower_relay",
+        "desp": "Raises the damage, accuracy and range of nearby towers and slowly repairs them.",
+        "type": "Support", "damageType": 0, "defaultHP": 150,
+        "FPSWeaponID": -1, "disableFPS": True, "disableInBuildManager": False,
+        "stats": [
+            level([100, 0, 0], 3.0, 1.5, cooldown=2.0, rng=5.0, effect=("RelayPulse", 1.0), buff={
+                "damageBuff": 0.10, "cooldownBuff": 0, "rangeBuff": 0.05, "criticalBuff": 0, "hitBuff": 0.05,
+                "dodgeBuff": 0, "regenHP": 0.5}),
+            level([90, 12, 0], 3.5, 1.5, cooldown=2.0, rng=5.5, effect=("RelayPulse", 1.0), buff={
+                "damageBuff": 0.15, "cooldownBuff": 0.05, "rangeBuff": 0.08, "criticalBuff": 0.03, "hitBuff": 0.08,
+                "dodgeBuff": 0, "regenHP": 1.0}),
+            level([140, 20, 0], 4.0, 2.0, cooldown=2.0, rng=6.0, effect=("RelayPulse", 1.0), buff={
+                "damageBuff": 0.20, "cooldownBuff": 0.10, "rangeBuff": 0.10, "criticalBuff": 0.05, "hitBuff": 0.10,
+                "dodgeBuff": 0, "regenHP": 1.5}),
+        ],
+    }
+    return tower("CommandRelay", fields, model, 2.6)
+
+
+def salvage_yard():
+    model = [
+        part("Platform", "Box", BLUE, (0, 0.15, 0), (1.3, 0.3, 1.3)),
+        cap(0.32, 0.5, 0.5),
+        part("CraneMast", "Box", STEEL, (-0.45, 0.8, -0.45), (0.1, 1.0, 0.1)),
+        part("CraneArm", "Box", STEEL, (-0.2, 1.3, -0.2), (0.08, 0.08, 0.8), rot=(0, 45, 0)),
+        part("Pump", "Box", SKY, (0.35, 0.55, -0.35), (0.35, 0.5, 0.35)),
+        part("Gear", "Cylinder", GOLD, (0.2, 0.38, 0.3), (0.6, 0.08, 0.6)),
+    ]
+    fields = {
+        "prefabID": 4, "unitName": "Salvage Yard", "iconSprite": "tower_salvage",
+        "desp": "Turns battlefield scrap into coins and gears every few seconds. Can be built once the first wave is "
+                "on its way.",
+        "type": "Resource", "damageType": 0, "defaultHP": 220,
+        "FPSWeaponID": -1, "disableFPS": True, "disableInBuildManager": False,
+        "stats": [
+            level([120, 0, 0], 4.0, 2.0, cooldown=15, rsc=[8, 1, 0], effect=("SalvagePayout", 1.2)),
+            level([100, 10, 0], 4.5, 2.0, cooldown=14, rsc=[12, 2, 0], effect=("SalvagePayout", 1.2)),
+            level([150, 20, 0], 5.0, 2.5, cooldown=12, rsc=[18, 3, 0], effect=("SalvagePayout", 1.2)),
+        ],
+    }
+    return tower("SalvageYard", fields, model, 1.5)
+
+
+def proximity_mine():
+    model = [
+        part("Charge", "Cylinder", BLUE, (0, 0.075, 0), (0.7, 0.15, 0.7)),
+        part("TopPlate", "Cylinder", WHITE, (0, 0.155, 0), (0.4, 0.01, 0.4)),
+        part("Light", "Sphere", SKY, (0, 0.18, 0), (0.15, 0.15, 0.15), lit=False),
+    ]
+    fields = {
+        "prefabID": 5, "unitName": "Proximity Mine", "iconSprite": "tower_mine",
+        "desp": "A buried charge that blasts every ground enemy nearby when one steps close. Works once. Enemies walk "
+                "over it.",
+        "type": "Mine", "targetMode": "Ground", "damageType": 1, "defaultHP": 60,
+        "FPSWeaponID": -1, "disableFPS": True, "disableInBuildManager": False,
+        "stats": [
+            level([30, 0, 0], 1.5, 0.5, (60, 80), rng=1.2, aoe=2.2, hit=1.0, effect=("MineBlast", 1.0)),
+            level([25, 3, 0], 1.5, 0.5, (100, 130), rng=1.2, aoe=2.5, hit=1.0, effect=("MineBlast", 1.0)),
+            level([35, 5, 0], 2.0, 0.5, (150, 190), rng=1.4, aoe=2.8, hit=1.0, stun=(1.0, 1.0),
+                  effect=("MineBlast", 1.0)),
+        ],
+    }
+    return tower("ProximityMine", fields, model, 0.2)
+
+
+def barricade():
+    model = [
+        part("Block", "Box", "#C8CCD0", (0, 0.45, 0), (1.4, 0.9, 1.4)),
+        part("Stripe", "Box", BLUE, (0, 0.55, 0), (1.42, 0.15, 1.42)),
+        cap(0.91, 1.2, 1.2),
+    ]
+    fields = {
+        "prefabID": 6, "unitName": "Barricade", "iconSprite": "tower_barricade",
+        "desp": "A cheap wall block for mazes. Can later be converted into a Sentry Gun or a Tesla Coil.",
+        "type": "Block", "damageType": 0, "defaultHP": 300,
+        "FPSWeaponID": -1, "disableFPS": True, "disableInBuildManager": False,
+        "nextLevelTowerList": [{"res": "Prefabs/Towers/SentryGun"}, {"res": "Prefabs/Towers/TeslaCoil"}],
+        "stats": [level([15, 0, 0], 1.0, 0.5)],
+    }
+    return tower("Barricade", fields, model, 0.9)
+
+
+def skyguard_gatling():
+    def bundle(name, x):
+        return node(name, (x, 0, 0.2), children=[
+            rod("Bundle", STEEL, (0, 0, 0), 0.22, 0.9),
+            rod("BarrelA", "#3A4046", (0, 0.06, 0.2), 0.05, 0.85),
+            rod("BarrelB", "#3A4046", (-0.05, -0.03, 0.2), 0.05, 0.85),
+            rod("BarrelC", "#3A4046", (0.05, -0.03, 0.2), 0.05, 0.85),
+            node("Muzzle", (0, 0, 1.1))])
+
+    turret = node("Turret", (0, 0.75, 0), children=[
+        part("Housing", "Box", SKY, (0, 0, 0), (0.9, 0.5, 0.8)),
+        cap(0.27, 0.92, 0.82),
+        part("Radar", "Cylinder", WHITE, (0, 0.4, -0.25), (0.45, 0.04, 0.45)),
+        node("Barrel", (0, 0.05, 0.2), children=[bundle("BundleL", -0.32), bundle("BundleR", 0.32)]),
+    ])
+    fields = {
+        "prefabID": 7, "unitName": "Skyguard Gatling", "iconSprite": "tower_skyguard",
+        "desp": "Twin rotary flak cannons. Tears drones and infantry apart, weak against armour.",
+        "type": "Turret", "targetMode": "Hybrid", "damageType": 4, "defaultHP": 260, "targetPriority": "Nearest",
+        "FPSWeaponID": 0, "disableFPS": False, "disableInBuildManager": True,
+        "prevLevelTower": {"res": "Prefabs/Towers/SentryGun"},
+        "stats": [
+            level([140, 20, 0], 4.0, 2.0, (8, 12), 0.20, 9.0, 0.88, "FlakBurst", aoe=1.2, crit=(0.05, 0.5)),
+            level([120, 25, 0], 4.5, 2.0, (11, 15), 0.18, 9.5, 0.90, "FlakBurst", aoe=1.4, crit=(0.08, 0.5)),
+            level([160, 35, 0], 5.0, 2.5, (14, 20), 0.16, 10.0, 0.92, "FlakBurst", aoe=1.6, crit=(0.10, 0.5)),
+        ],
+    }
+    fields.update(turret_fields(30, 6, ["Turret/Barrel/BundleL/Muzzle", "Turret/Barrel/BundleR/Muzzle"], delay=0.05))
+    return tower("SkyguardGatling", fields, [part("Base", "Cylinder", BLUE, (0, 0.25, 0), (1.3, 0.5, 1.3)), turret],
+                 1.6)
+
+
+def siege_howitzer():
+    turret = node("Turret", (0, 0.8, 0), children=[
+        part("Housing", "Box", SKY, (0, 0, 0), (1.0, 0.6, 1.0)),
+        cap(0.32, 1.02, 1.02),
+        node("Barrel", (0, 0.05, 0.3), children=[
+            rod("BarrelMesh", STEEL, (0, 0, 0), 0.35, 2.0),
+            rod("RecoilL", "#3A4046", (-0.22, 0.1, -0.1), 0.12, 0.9),
+            rod("RecoilR", "#3A4046", (0.22, 0.1, -0.1), 0.12, 0.9),
+            node("Muzzle", (0, 0, 2.05))]),
+    ])
+    fields = {
+        "prefabID": 8, "unitName": "Siege Howitzer", "iconSprite": "tower_howitzer",
+        "desp": "Long-range heavy shells with a wide blast that stuns and sets targets on fire. Ground targets only.",
+        "type": "Turret", "targetMode": "Ground", "damageType": 1, "defaultHP": 320, "targetPriority": "Toughest",
+        "FPSWeaponID": 1, "disableFPS": False, "disableInBuildManager": True,
+        "prevLevelTower": {"res": "Prefabs/Towers/MortarPit"},
+        "stats": [
+            level([150, 20, 0], 4.5, 2.0, (80, 110), 2.6, 12.0, 0.85, "HowitzerShell", min_range=3.5, aoe=2.8,
+                  stun=(0.15, 0.8), shield_break=0),
+            level([130, 25, 0], 5.0, 2.5, (110, 150), 2.5, 12.5, 0.85, "HowitzerShell", min_range=3.5, aoe=3.0,
+                  stun=(0.20, 0.8), dot=(3.0, 0.5, 6), shield_break=0),
+            level([180, 35, 0], 5.5, 2.5, (150, 200), 2.4, 13.0, 0.85, "HowitzerShell", min_range=3.5, aoe=3.2,
+                  stun=(0.25, 1.0), dot=(3.0, 0.5, 10), shield_break=0.10),
+        ],
+    }
+    fields.update(turret_fields(5, 10, ["Turret/Barrel/Muzzle"]))
+    return tower("SiegeHowitzer", fields, [part("Base", "Box", BLUE, (0, 0.25, 0), (1.4, 0.5, 1.4)), turret], 1.4)
+
+
+def rail_lancer():
+    coils = [part("Coil%d" % i, "Sphere", SKY, (0, 0, 0.4 + 0.5 * i), (0.22, 0.22, 0.22), lit=False)
+             for i in range(3)]
+    turret = node("Turret", (0, 1.75, 0), children=[
+        part("Cradle", "Box", SKY, (0, 0, 0), (0.5, 0.3, 0.6)),
+        cap(0.17, 0.52, 0.62),
+        node("Barrel", (0, 0.05, 0.0), children=[
+            part("RailL", "Box", STEEL, (-0.14, 0, 1.0), (0.1, 0.1, 2.0)),
+            part("RailR", "Box", STEEL, (0.14, 0, 1.0), (0.1, 0.1, 2.0))] + coils + [node("Muzzle", (0, 0, 2.05))]),
+    ])
+    arrow = node("Arrow", (0, 0.06, 0), children=[
+        part("Shaft", "Box", WHITE, (0, 0, 0.65), (0.12, 0.04, 0.5), lit=False),
+        part("Head", "Box", WHITE, (0, 0, 0.95), (0.24, 0.04, 0.24), rot=(0, 45, 0), lit=False)])
+    model = [part("Base", "Box", BLUE, (0, 0.1, 0), (1.3, 0.2, 1.3)),
+             part("Pylon", "Box", BLUE, (0, 0.9, 0), (0.6, 1.6, 0.6)), arrow, turret]
+    fields = {
+        "prefabID": 9, "unitName": "Rail Lancer", "iconSprite": "tower_rail",
+        "desp": "A magnetic rail gun for armour. Fires only along its facing: turn it with the direction slider. "
+                "Ground targets only.",
+        "type": "Turret", "targetMode": "Ground", "damageType": 2, "defaultHP": 260, "targetPriority": "Toughest",
+        "directionalTargeting": True, "dirScanFOV": 90, "dirScanAngle": 0, "scanDirT": "Arrow",
+        "FPSWeaponID": 2, "disableFPS": False, "disableInBuildManager": True,
+        "prevLevelTower": {"res": "Prefabs/Towers/MortarPit"},
+        "stats": [
+            level([200, 25, 0], 4.5, 2.0, (120, 150), 2.8, 14.0, 0.95, "RailBeam", crit=(0.15, 1.0),
+                  shield_pierce=0.50, shield_break=0, instant_kill=(0.10, 0.15)),
+            level([130, 25, 0], 5.0, 2.5, (170, 210), 2.6, 15.0, 0.95, "RailBeam", crit=(0.15, 1.0),
+                  shield_pierce=0.65, shield_break=0, instant_kill=(0.12, 0.18)),
+            level([180, 35, 0], 5.5, 2.5, (240, 300), 2.4, 16.0, 0.95, "RailBeam", crit=(0.20, 1.0),
+                  shield_pierce=0.80, shield_break=0.25, instant_kill=(0.15, 0.20)),
+        ],
+    }
+    fields.update(turret_fields(6, 3, ["Turret/Barrel/Muzzle"]))
+    return tower("RailLancer", fields, model, 2.0)
+
+
+TOWERS = [sentry_gun, mortar_pit, tesla_coil, command_relay, salvage_yard, proximity_mine, barricade,
+          skyguard_gatling, siege_howitzer, rail_lancer]
+
+
+# ---------------------------------------------------------------------------
+# Shots: one template per projectile style. Effects return to the pool after
+# their own time.
+
+EFFECT_TIME = {"MuzzleFlashSmall": 0.1, "MuzzleFlashLarge": 0.2, "MuzzleSmoke": 0.6, "RailCharge": 0.3,
+               "RocketLaunch": 0.4, "SparkHit": 0.2, "FlakPuff": 0.4, "ShellBlast": 0.8, "BigBlast": 1.0,
+               "RocketBlast": 0.8, "RailSpark": 0.3}
+
+
+def shot(name, kind, model, shoot=None, hit=None, destroy=None, **fields):
+    f = {"type": kind}
+    f.update(fields)
+    for key, duration_key, effect in (("shootEffect", "destroyShootDuration", shoot),
+                                      ("hitEffect", "destroyHitDuration", hit),
+                                      ("destroyEffect", "destroyDestroyDuration", destroy)):
+        if effect:
+            f[key] = {"res": "Prefabs/Effects/" + effect}
+            f[duration_key] = EFFECT_TIME[effect]
+    return {"name": name, "layer": SHOT_LAYER, "components": [{"type": "ShootObject", "fields": f}],
             "children": model}
 
 
-SHOTS = {
-    "TracerRound": shot("TracerRound", {"type": "Projectile", "speed": 40, "maxShootAngle": 2, "maxShootRange": 10},
-                        [part("Tracer", "Sphere", "#F0E442", (0, 0, 0), (0.08, 0.08, 0.5), lit=False)]),
-    "MortarShell": shot("MortarShell", {"type": "Projectile", "speed": 12, "maxShootAngle": 55, "maxShootRange": 10},
-                        [part("Shell", "Sphere", STEEL, (0, 0, 0), (0.25, 0.25, 0.25)),
-                         part("Band", "Cylinder", WHITE, (0, 0, 0), (0.26, 0.02, 0.26), rot=(90, 0, 0))]),
-}
+def trail(color, width, time=0.25):
+    return {"type": "TrailRenderer", "fields": {"time": time, "startWidth": width, "endWidth": 0.0,
+                                                "startColor": color, "endColor": color[:7] + "00"}}
+
+
+def with_trail(o, color, width, time=0.25):
+    o["components"].append(trail(color, width, time))
+    return o
+
+
+def beam(width, end_width):
+    return {"name": "Beam", "components": [{"type": "LineRenderer", "fields": {
+        "useWorldSpace": True, "startWidth": width, "endWidth": end_width, "startColor": SKY, "endColor": WHITE,
+        "materials": [{"color": "#FFFFFF", "lit": False, "blend": "Transparent"}]}}]}
+
+
+def shell(name, color, d, length=None, nose=False):
+    if length is None:
+        return part(name, "Sphere", color, (0, 0, 0), (d, d, d))
+    kids = [part("Nose", "Cone", color, (0, 0.5 + 0.15 / length, 0), (1.0, 0.3 / length, 1.0))] if nose else None
+    return part(name, "Cylinder", color, (0, 0, 0), (d, length, d), rot=(90, 0, 0), children=kids)
+
+
+def shots():
+    out = [
+        shot("TracerRound", "Projectile",
+             [with_trail(part("Tracer", "Sphere", YELLOW, (0, 0, 0), (0.08, 0.08, 0.5), lit=False), YELLOW + "C0",
+                         0.06, 0.1)],
+             shoot="MuzzleFlashSmall", hit="SparkHit", speed=40, maxShootAngle=2, maxShootRange=10),
+        shot("MortarShell", "Projectile",
+             [with_trail(part("Shell", "Sphere", STEEL, (0, 0, 0), (0.25, 0.25, 0.25)), "#B0B0B0A0", 0.18, 0.5),
+              part("Band", "Cylinder", WHITE, (0, 0, 0), (0.26, 0.04, 0.26), rot=(90, 0, 0))],
+             shoot="MuzzleSmoke", hit="ShellBlast", destroy="ShellBlast", speed=12, maxShootAngle=55,
+             maxShootRange=10),
+        shot("HowitzerShell", "Projectile",
+             [with_trail(shell("Shell", STEEL, 0.3, 0.6, nose=True), "#B0B0B0A0", 0.22, 0.5)],
+             shoot="MuzzleFlashLarge", hit="BigBlast", destroy="BigBlast", speed=16, maxShootAngle=45,
+             maxShootRange=13),
+        shot("FlakBurst", "Effect", [], shoot="MuzzleFlashSmall", hit="FlakPuff"),
+        shot("RailBeam", "Beam", [beam(0.18, 0.05)], shoot="RailCharge", hit="RailSpark", destroy="RailSpark",
+             beamDuration=0.2),
+        shot("CreepTracer", "Projectile",
+             [with_trail(part("Tracer", "Sphere", ORANGE, (0, 0, 0), (0.08, 0.08, 0.4), lit=False), ORANGE + "C0",
+                         0.06, 0.1)],
+             shoot="MuzzleFlashSmall", hit="SparkHit", speed=30, maxShootAngle=2, maxShootRange=10),
+        shot("CreepRocket", "Missile",
+             [with_trail(shell("Body", VERMILLION, 0.15, 0.6, nose=True), "#A0A0A0A0", 0.15, 0.6),
+              part("Flame", "Cone", ORANGE, (0, 0, -0.4), (0.12, 0.2, 0.12), rot=(-90, 0, 0), lit=False)],
+             shoot="RocketLaunch", hit="RocketBlast", destroy="RocketBlast", speed=10, maxShootAngle=35,
+             maxShootRange=8, shootAngleY=25),
+        shot("FPSBullet", "FPSProjectile",
+             [with_trail(part("Tracer", "Sphere", SKY, (0, 0, 0), (0.08, 0.08, 0.5), lit=False), SKY + "C0", 0.06,
+                         0.1)],
+             shoot="MuzzleFlashSmall", hit="SparkHit", speed=90, hitRadius=0.12),
+        shot("FPSGrenade", "FPSProjectile",
+             [with_trail(part("Grenade", "Sphere", STEEL, (0, 0, 0), (0.2, 0.2, 0.2)), "#B0B0B0A0", 0.14, 0.4),
+              part("Band", "Cylinder", SKY, (0, 0, 0), (0.21, 0.04, 0.21), rot=(90, 0, 0))],
+             shoot="MuzzleSmoke", hit="ShellBlast", speed=28, hitRadius=0.25),
+        shot("FPSRailSlug", "FPSBeam", [beam(0.12, 0.05)], shoot="RailCharge", hit="RailSpark", beamDuration=0.12,
+             hitRadius=0.2),
+    ]
+    return {s["name"]: s for s in out}
 
 
 def main():
@@ -137,8 +489,9 @@ def main():
     if "UnitTower" not in known or "ShootObject" not in known:
         print("towers and shots are not registered for content yet: nothing written", file=sys.stderr)
         return
-    towers = [sentry_gun(), mortar_pit()]
-    for folder, items in (("Towers", {t["name"]: t for t in towers}), ("Shots", SHOTS)):
+    towers = [make() for make in TOWERS]
+    shot_list = shots()
+    for folder, items in (("Towers", {t["name"]: t for t in towers}), ("Shots", shot_list)):
         out = os.path.join(ROOT, "assets", "Prefabs", folder)
         os.makedirs(out, exist_ok=True)
         for name, tmpl in items.items():
@@ -150,7 +503,7 @@ def main():
     with open(os.path.join(ROOT, "assets", "DB_Velkin", "TowerDB.json"), "w", encoding="utf-8") as f:
         json.dump(db, f, indent=2)
         f.write("\n")
-    print("wrote %d tower templates, %d shots and the tower database" % (len(towers), len(SHOTS)))
+    print("wrote %d tower templates, %d shots and the tower database" % (len(towers), len(shot_list)))
     if left_out:
         print("left out (not registered yet): " + ", ".join(sorted(left_out)), file=sys.stderr)
 

@@ -7,15 +7,32 @@ import re
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def registered_types():
-    types = set()
-    pattern = re.compile(r"VK_REGISTER_COMPONENT\(\s*(?:[a-z]+::)*(\w+)\s*,")
+def _sources():
+    """The game's .cpp files with comments taken out, so an example in a
+    comment never counts as a registration."""
     for base, _, files in os.walk(os.path.join(ROOT, "src")):
-        for name in files:
+        for name in sorted(files):
             if name.endswith(".cpp"):
                 text = open(os.path.join(base, name), encoding="utf-8").read()
-                types.update(m.group(1) for m in pattern.finditer(text))
+                text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+                yield re.sub(r"//[^\n]*", "", text)
+
+
+def registered_types():
+    types = set()
+    pattern = re.compile(r"^\s*VK_REGISTER_COMPONENT\(\s*(?:[a-z]+::)*(\w+)\s*,", re.M)
+    for text in _sources():
+        types.update(m.group(1) for m in pattern.finditer(text))
     return types
+
+
+def declared_fields():
+    """Every field name some component or record declares for content."""
+    names = set()
+    pattern = re.compile(r"\bf\.(?:Add|Sprite|Color)\(\s*\"(\w+)\"")
+    for text in _sources():
+        names.update(pattern.findall(text))
+    return names
 
 
 def prune(node, known, left_out):
