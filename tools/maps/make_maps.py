@@ -171,7 +171,7 @@ def camera_rig(m):
 
 
 def sun(m):
-    return obj("Sun", rotation=(50, 150, 0), components=[component("Light", {
+    return obj("Sun", rotation=(50, 30, 0), components=[component("Light", {
         "color": "#FFF4E0", "intensity": 1.0, "ambientColor": m.get("ambient", "#6E7A86"), "fog": True,
         "fogColor": m.get("sky", "#9CC3D9"), "fogStartDistance": 70, "fogEndDistance": 180})])
 
