@@ -77,16 +77,17 @@ TEST_F(ContentDB, TheHubLoadsItsListsOnceAndHandsOutCopies) {
   EXPECT_EQ(Velkin::perkDBList, PerkDB::Load());
 
   // A manager's copy is its own list; the elements stay shared.
+  const std::size_t shipped = Velkin::towerDBList->size();
   Velkin::towerDBList->push_back(nullptr);
   std::vector<UnitTower*> copy = Velkin::GetTowerDBList();
-  ASSERT_EQ(copy.size(), 1u);
+  ASSERT_EQ(copy.size(), shipped + 1);
   copy.clear();
-  EXPECT_EQ(Velkin::towerDBList->size(), 1u);
+  EXPECT_EQ(Velkin::towerDBList->size(), shipped + 1);
 
   std::vector<UnitTower*>* first = Velkin::towerDBList;
   Velkin::InitDB();
   EXPECT_EQ(Velkin::towerDBList, first);
-  EXPECT_EQ(Velkin::towerDBList->size(), 1u);
+  EXPECT_EQ(Velkin::towerDBList->size(), shipped + 1);
 }
 
 TEST_F(ContentDB, TheShippedCreepListStartsWithTheRifleSquad) {
