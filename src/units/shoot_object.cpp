@@ -220,9 +220,12 @@ vk::Routine ShootObject::MissileSpeedRoutine() {
 vk::Routine ShootObject::BeamRoutine() {
   const float start = vk::Time::time();
   glm::vec3 muzzle = shootPoint ? shootPoint->position() : thisT->position();
+  // The tower may be destroyed while its beam shows: the beam then stays
+  // where the muzzle last was.
+  const vk::Handle<vk::GameObject> muzzleObj = shootPoint ? shootPoint->gameObject() : nullptr;
   while (!hit) {
     (void)FollowTarget();
-    if (shootPoint && shootPoint->gameObject()->activeInHierarchy()) muzzle = shootPoint->position();
+    if (muzzleObj && muzzleObj->activeInHierarchy()) muzzle = shootPoint->position();
     const float d = glm::distance(muzzle, targetPos);
     const glm::vec3 end = muzzle + vk::Normalized(targetPos - muzzle) * (d - hitThreshold);
     for (vk::LineRenderer* l : lineList) {
