@@ -17,7 +17,9 @@ always loads cleanly; run the tool again once they exist.
 import json
 import math
 import os
+import struct
 import sys
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -182,14 +184,36 @@ def terrain(m):
                components=[mesh("Box", m["terrainColor"]), box_collider()])
 
 
+def footprint(p):
+    """A platform's world rectangle ((x0, x1), (z0, z1))."""
+    (x, _, z), (cx, cz) = p["pos"], p["cells"]
+    w, l = cx * GRID, cz * GRID
+    if int(round(p["yaw"])) % 180 == 90:
+        w, l = l, w
+    return (x - w / 2, x + w / 2), (z - l / 2, z + l / 2)
+
+
+def edge_point(m, name, w):
+    """Where a road from waypoint w meets the platform called name: the
+    nearest point of its rectangle."""
+    plat = next(p for p in m["platforms"] if p["name"] == name)
+    (x0, x1), (z0, z1) = footprint(plat)
+    return (min(max(w[0], x0), x1), min(max(w[1], z0), z1))
+
+
 def roads(m):
-    """Flat road boxes 4 units wide under every waypoint leg off the platforms."""
+    """Flat road boxes 4 units wide under every waypoint leg off the
+    platforms, and from the waypoints before and after a platform to its edge."""
     pieces = []
     seen = set()
     for path in m["paths"]:
         pts = path["wp"]
         for a, b in zip(pts, pts[1:]):
-            if isinstance(a, str) or isinstance(b, str):
+            if isinstance(a, str) and not isinstance(b, str):
+                a = edge_point(m, a, b)
+            elif isinstance(b, str) and not isinstance(a, str):
+                b = edge_point(m, b, a)
+            if isinstance(a, str) or isinstance(b, str) or tuple(a) == tuple(b):
                 continue
             key = tuple(sorted((tuple(a), tuple(b))))
             if key in seen:
@@ -203,6 +227,43 @@ def roads(m):
     return obj("Roads", children=pieces)
 
 
+GRID_TEXTURE = "Textures/Grid"
+GRID_SHADE = 0.6  # a cell's floor in the grid picture; its lines are white
+
+
+def grid_line_color(floor):
+    """The material colour that, times the grid picture, gives the floor
+    colour inside the cells and lighter lines between them."""
+    rgb = [int(floor[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join("%02X" % min(255, int(round(c / GRID_SHADE))) for c in rgb)
+
+
+def write_grid_picture():
+    """assets/Textures/Grid.png: one cell, its lines through the middle of the
+    picture (the build manager shifts it by half a cell, so the lines fall on
+    the cell borders)."""
+    size, floor = 32, int(round(255 * GRID_SHADE))
+    rows = []
+    for y in range(size):
+        row = bytearray([0])
+        for x in range(size):
+            line = abs(x - size // 2 + 0.5) < 1 or abs(y - size // 2 + 0.5) < 1
+            v = 255 if line else floor
+            row += bytes([v, v, v, 255])
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+    out = os.path.join(ROOT, "assets", "Textures")
+    os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "Grid.png"), "wb") as f:
+        f.write(png)
+
+
 def platforms(m):
     out = []
     for p in m["platforms"]:
@@ -212,9 +273,15 @@ def platforms(m):
         fields = {"unavailableTowerIDList": [4] if walkable else [5, 6]}
         if walkable:
             fields["walkable"] = True
-        slab = part("Slab", "Box", color, (0, -0.1, 0), (1, 0.2, 1))
+        # The top is a plane at the origin carrying the cell grid (the build
+        # manager fits the picture to the cells); the slab under it gives the
+        # platform its thickness.
+        slab = part("Slab", "Box", color, (0, -0.101, 0), (1, 0.2, 1))
+        top = component("MeshRenderer", {"mesh": "Plane", "materials": [
+            {"color": grid_line_color(color), "texture": GRID_TEXTURE, "textureScale": [cx, cz],
+             "textureOffset": [0.5, 0.5]}]})
         out.append(obj(name, (x, y, z), (0, yaw, 0), (cx * GRID, 1, cz * GRID), layer=27,
-                       components=[component("PlatformTD", fields), box_collider((0, -0.1, 0), (1, 0.2, 1))],
+                       components=[top, component("PlatformTD", fields), box_collider((0, -0.1, 0), (1, 0.2, 1))],
                        children=[slab]))
     return obj("Platforms", children=out)
 
@@ -450,6 +517,7 @@ MAPS = [MILITARY_BASE, MILITARY_BASE_SAND, SUNNY]
 
 
 def main():
+    write_grid_picture()
     out_dir = os.path.join(ROOT, "assets", "scenes")
     for m in MAPS:
         path = os.path.join(out_dir, m["scene"] + ".json")
