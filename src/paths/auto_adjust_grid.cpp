@@ -2,6 +2,7 @@
 
 #include "platform/game_object.h"
 #include "platform/renderer.h"
+#include "platform/registry.h"
 
 namespace td {
 
@@ -11,5 +12,10 @@ void AutoAdjustGrid::Start() {
   const glm::vec3 world = transform().lossyScale();
   renderer->material()->SetTextureScale("_MainTex", glm::vec2(world.x / gridSize, world.z / gridSize));
 }
+
+
+// ============================================================ designer-set fields
+
+VK_REGISTER_COMPONENT(AutoAdjustGrid, f) { f.Add("gridSize", &AutoAdjustGrid::gridSize); }
 
 }  // namespace td

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include "platform/registry.h"
 
 namespace td {
 
@@ -20,6 +21,15 @@ namespace {
 constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 
 bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+
+// Switched on here and in every parent. Game control sets the managers up
+// while the scene's objects are still waking, so "active in the hierarchy"
+// cannot be asked yet.
+bool SwitchedOn(const vk::GameObject* go) {
+  for (; go != nullptr; go = go->parent())
+    if (!go->activeSelf()) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -53,7 +63,9 @@ void BuildManager::Init() {
     }
   }
 
-  buildPlatforms = vk::FindObjectsOfType<PlatformTD>();
+  buildPlatforms.clear();
+  for (PlatformTD* p : vk::FindObjectsOfType<PlatformTD>(true))
+    if (SwitchedOn(p->gameObject())) buildPlatforms.push_back(p);
   for (PlatformTD* p : buildPlatforms) p->Init(gridSize, autoAdjustTextureToGrid, towerList);
 }
 
@@ -354,6 +366,19 @@ void BuildManager::ClearSampleTower() {
   if (!instance) return;
   if (BuildableTower* shown = GetSampleTower(instance->currentSampleID)) shown->TowerObject()->SetActive(false);
   instance->currentSampleID = -1;
+}
+
+
+// ============================================================ designer-set fields
+
+VK_ENUM(BuildMode_, PointNBuild, DragNDrop);
+
+VK_REGISTER_COMPONENT(BuildManager, f) {
+  f.Add("buildMode", &BuildManager::buildMode);
+  f.Add("gridSize", &BuildManager::gridSize);
+  f.Add("disableBuildWhenInPlay", &BuildManager::disableBuildWhenInPlay);
+  f.Add("autoAdjustTextureToGrid", &BuildManager::autoAdjustTextureToGrid);
+  f.Add("unavailableTowerIDList", &BuildManager::unavailableTowerIDList);
 }
 
 }  // namespace td

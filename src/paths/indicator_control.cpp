@@ -7,6 +7,7 @@
 #include "platform/renderer.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include "platform/registry.h"
 
 namespace td {
 
@@ -163,6 +164,17 @@ void IndicatorControl::TowerScanAngleChanged(BuildableTower& tower) {
 
 void IndicatorControl::TowerRemoved(BuildableTower& tower) {
   if (instance && instance->currentTower == &tower) ClearRangeIndicator();
+}
+
+
+// ============================================================ designer-set fields
+
+VK_REGISTER_COMPONENT(IndicatorControl, f) {
+  f.Add("disableCursorIndicator", &IndicatorControl::disableCursorIndicator);
+  f.Add("indicatorSelected", &IndicatorControl::indicatorSelected);
+  f.Add("indicatorCursor", &IndicatorControl::indicatorCursor);
+  f.Add("rangeIndicator", &IndicatorControl::rangeIndicator);
+  f.Add("rangeIndicatorCone", &IndicatorControl::rangeIndicatorCone);
 }
 
 }  // namespace td

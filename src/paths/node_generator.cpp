@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <limits>
+#include "platform/registry.h"
 
 namespace td {
 
@@ -83,6 +84,8 @@ std::shared_ptr<NodeGraph> NodeGenerator::Generate(PlatformTD& platform, float h
   auto graph = std::make_shared<NodeGraph>(static_cast<std::size_t>(W > 0 && H > 0 ? W * H : 0));
   if (probe_ == nullptr) {
     vk::LogWarning("no physics to find the ground under platform \"{}\"", platform.gameObject()->name());
+  } else {
+    probe_->IncludeWakingColliders();
   }
 
   cursor.Translate(glm::vec3(g * 0.5f, h, g * 0.5f), vk::Space::Self);
@@ -117,6 +120,13 @@ std::shared_ptr<NodeGraph> NodeGenerator::Generate(PlatformTD& platform, float h
   LinkNeighbours(*graph, W, H, LinkLimit(g, connectDiagonalNeighbour),
                  [probe](glm::vec3 a, glm::vec3 b) { return probe == nullptr || !probe->Linecast(a, b, kLinkMask); });
   return graph;
+}
+
+
+// ============================================================ designer-set fields
+
+VK_REGISTER_COMPONENT(NodeGenerator, f) {
+  f.Add("connectDiagonalNeighbour", &NodeGenerator::connectDiagonalNeighbour);
 }
 
 }  // namespace td

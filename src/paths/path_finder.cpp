@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include <limits>
+#include "platform/registry.h"
 
 namespace td {
 
@@ -105,6 +106,16 @@ void PathFinder::Update() {
   searchQueueList.pop_front();
   StartRoutine(SearchRoutine_(next.startNode, next.endNode, std::move(next.graph),
                               std::move(next.callBackFunc)));
+}
+
+
+// ============================================================ designer-set fields
+
+VK_ENUM(PathFinder::PathSmoothing_, Off, On);
+
+VK_REGISTER_COMPONENT(PathFinder, f) {
+  f.Add("pathSmoothing", &PathFinder::pathSmoothing);
+  f.Add("ScanNodeLimitPerFrame", &PathFinder::ScanNodeLimitPerFrame);
 }
 
 }  // namespace td

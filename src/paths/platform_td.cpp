@@ -9,6 +9,7 @@
 #include "platform/game_object.h"
 #include "platform/mathf.h"
 #include "platform/renderer.h"
+#include "platform/registry.h"
 
 namespace td {
 
@@ -150,6 +151,15 @@ const Route& PlatformTD::GetSubPathPath(int ID) const {
   static const Route none;
   const SubPath* sp = GetSubPath(ID);
   return sp ? sp->path : none;
+}
+
+
+// ============================================================ designer-set fields
+
+VK_REGISTER_COMPONENT(PlatformTD, f) {
+  f.Add("unavailableTowerIDList", &PlatformTD::unavailableTowerIDList);
+  f.Add("walkable", &PlatformTD::walkable);
+  f.Add("GizmoShowNodes", &PlatformTD::GizmoShowNodes);
 }
 
 }  // namespace td

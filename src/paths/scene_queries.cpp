@@ -31,6 +31,8 @@ class SceneQueries final : public WorldQueries {
   bool Linecast(glm::vec3 from, glm::vec3 to, std::uint32_t mask) const override {
     return vk::Physics::Linecast(from, to, mask);
   }
+
+  void IncludeWakingColliders() const override { vk::Physics::EnterSceneColliders(); }
 };
 
 }  // namespace

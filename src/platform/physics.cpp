@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
 #include "platform/transform.h"
 
 #include <glm/geometric.hpp>
@@ -112,9 +113,11 @@ void Collider::Release() {
   id_ = {};
 }
 
+void Collider::OnEnable() { Enter(); }
+
 // Creates the proxy on first use and brings it up to date: a pooled copy
 // switched back on is found where it now stands.
-void Collider::OnEnable() {
+void Collider::Enter() {
   PhysicsWorld& w = S().world;
   PhysicsAccess::EnsureHooked();
   if (!w.Contains(id_)) {
@@ -322,6 +325,21 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 }
 
 void Physics::SyncTransforms() { PhysicsAccess::SyncAll(); }
+
+namespace {
+bool SwitchedOn(const GameObject* go) {
+  for (; go != nullptr; go = go->parent())
+    if (!go->activeSelf()) return false;
+  return true;
+}
+}  // namespace
+
+void Physics::EnterSceneColliders() {
+  for (Collider* c : FindObjectsOfType<Collider>(true)) {
+    if (c->isActiveAndEnabled() || !c->enabled() || !SwitchedOn(c->gameObject())) continue;
+    c->Enter();
+  }
+}
 
 void Physics::StepContacts() {
   PhysicsAccess::SyncAll(true);
