@@ -43,7 +43,8 @@ TargetNumbers TargetNumbers::Of(const Unit& t) {
   return n;
 }
 
-AttackInstance::AttackInstance(Unit* sUnit, Unit* tUnit) : srcUnit(sUnit), tgtUnit(tUnit) {}
+AttackInstance::AttackInstance(Unit* sUnit, Unit* tUnit)
+    : srcUnit(sUnit), tgtUnit(tUnit), tgtLife(tUnit ? tUnit->lifeGeneration() : 0) {}
 
 void AttackInstance::Process() {
   if (processed) return;

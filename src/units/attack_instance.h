@@ -65,6 +65,7 @@ struct AttackInstance {
   FPSWeapon* srcWeapon = nullptr; // the first-person weapon that attacks, or none
   vk::Handle<Unit> srcUnit;       // the unit that attacks, or none
   vk::Handle<Unit> tgtUnit;       // the unit attacked
+  std::uint32_t tgtLife = 0;      // the target's life aimed at (its lifeGeneration); 0 unknown
   glm::vec3 impactPoint{0.0f};    // where a projectile struck
 
   bool missed = false;

@@ -76,16 +76,20 @@ float ShootObject::GetMaxShootAngle() const {
 
 /*
  * Fires the volley's attack at its target from the muzzle. A target that is
- * already gone gets nothing: the shot goes straight back to the pool.
+ * already gone gets nothing: the shot goes straight back to the pool. So
+ * does one that died and came back from the pool since the attack was
+ * resolved: that is another creep now.
  */
 void ShootObject::Shoot(const AttackInstance& attack, vk::Transform* muzzle) {
   Unit* t = Live(attack.tgtUnit);
+  if (t && attack.tgtLife != 0 && attack.tgtLife != t->lifeGeneration()) t = nullptr;
   if (!t) {
     Return();
     return;
   }
   attInstance = attack;
   target = t;
+  targetLife_ = t->lifeGeneration();
   targetPos = t->GetTargetT().position();
   hitThreshold = std::max(0.1f, t->hitThreshold);
   shootPoint = muzzle;
@@ -101,8 +105,14 @@ void ShootObject::Shoot(const AttackInstance& attack, vk::Transform* muzzle) {
   }
 }
 
-bool ShootObject::FollowTarget() {
+// The target while it is in play in the life the shot was fired at.
+Unit* ShootObject::LiveTarget() const {
   Unit* t = Live(target);
+  return t && t->lifeGeneration() == targetLife_ ? t : nullptr;
+}
+
+bool ShootObject::FollowTarget() {
+  Unit* t = LiveTarget();
   if (t) targetPos = t->GetTargetT().position();
   return t != nullptr;
 }
@@ -251,7 +261,8 @@ vk::Routine ShootObject::EffectRoutine() {
 
 /*
  * Lands the carried attack. A single-target shot lands it on the target
- * (which ignores it if it died in flight). An area shot lands the carried
+ * (which ignores it if it died in flight, and never sees it if it came back
+ * from the pool since: that is another creep). An area shot lands the carried
  * attack on its target and a fresh, separately drawn attack on every other
  * live unit in the radius. Then the shot goes back to the pool.
  */
@@ -260,7 +271,7 @@ void ShootObject::Hit() {
   HitEffect(targetPos);
   attInstance.impactPoint = targetPos;
   Unit* src = attInstance.srcUnit.get();
-  Unit* tgt = Live(target);
+  Unit* tgt = LiveTarget();
   const float aoe = src ? src->GetAOERadius() : 0.0f;
   if (aoe <= 0) {
     if (tgt) tgt->ApplyEffect(attInstance);

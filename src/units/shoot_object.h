@@ -6,6 +6,7 @@
 // goes back to the pool.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -90,7 +91,10 @@ class ShootObject : public vk::Component {
   vk::Routine BeamRoutine();
   vk::Routine EffectRoutine();
 
+  [[nodiscard]] Unit* LiveTarget() const;
+
   std::vector<Unit*> splash_;         // area query scratch, kept to allocate nothing
+  std::uint32_t targetLife_ = 0;      // the life of the target this shot was fired at
 };
 
 }  // namespace td

@@ -58,6 +58,7 @@ void Unit::RemapReferences(const vk::CloneMap& map) {
 
 // Each time the unit enters play.
 void Unit::Init() {
+  ++lifeGeneration_;
   destroyed = false;
   stunned = false;
   HP = GetFullHP();

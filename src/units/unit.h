@@ -8,6 +8,7 @@
 // fresh state, and death hands it back to the pool.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,10 @@ class Unit : public vk::Component {
   [[nodiscard]] bool IsCreep() const { return isCreep; }
   [[nodiscard]] bool IsTower() const { return isTower; }
   [[nodiscard]] bool IsDestroyed() const { return destroyed; }
+  // Counts the unit's entries into play (Init), from 1. A pooled creep that
+  // died and came back is the same object in a new life: whoever aimed at
+  // its earlier life tells them apart by this number.
+  [[nodiscard]] std::uint32_t lifeGeneration() const noexcept { return lifeGeneration_; }
   [[nodiscard]] Unit* GetTarget() const { return target.get(); }
   [[nodiscard]] LayerMask GetTargetMask() const { return maskTarget; }
   [[nodiscard]] const std::string& GetDespGeneral() const { return desp; }
@@ -256,6 +261,8 @@ class Unit : public vk::Component {
   vk::Routine SlowRoutine(Slow slow);
   vk::Routine DotRoutine(Dot dot);
   vk::Routine ABBuffRoutine(float* field, float value, float duration);
+
+  std::uint32_t lifeGeneration_ = 0;
 };
 
 }  // namespace td

@@ -25,6 +25,29 @@ class ShotTest : public Battlefield {
     return t;
   }
 
+  // A creep taken from the object pool, as waves spawn them.
+  Unit* PooledCreep(glm::vec3 at) {
+    if (!trooper_) {
+      trooper_ = vk::GameObject::CreateDetached("Trooper");
+      trooper_->SetLayer(Velkin::GetLayerCreep());
+      Unit* proto = trooper_->AddComponent<Unit>();
+      proto->isCreep = true;
+      proto->defaultHP = 100;
+      proto->stats.emplace_back();
+      ObjectPoolManager::New(trooper_, 1);  // one copy, so a creep that dies is the next one out
+    }
+    Unit* u = ObjectPoolManager::Spawn(trooper_, at, glm::quat(1, 0, 0, 0))->GetComponent<Unit>();
+    u->Init();
+    return u;
+  }
+  // Kills a pooled creep and brings the same object back onto the field.
+  void DieAndComeBack(Unit* creep) {
+    creep->ApplyDamage(1000);
+    Seconds(0.1);
+    ASSERT_FALSE(creep->gameObject()->activeSelf());  // back in the pool
+    ASSERT_EQ(PooledCreep(creep->transform().position()), creep);  // the pool hands out the same object
+  }
+
   // Fires a copy of the template from the origin at the target.
   ShootObject* Fire(ShootObject* tmpl, Unit* src, Unit* tgt) {
     vk::GameObject* obj = ObjectPoolManager::Spawn(tmpl->gameObject(), {0, 0, 0}, glm::quat(1, 0, 0, 0));
@@ -34,6 +57,8 @@ class ShotTest : public Battlefield {
     shot->Shoot(attack, &src->transform());
     return shot;
   }
+
+  vk::GameObject* trooper_ = nullptr;
 };
 
 TEST_F(ShotTest, ShellFliesToItsTargetAndLandsOnce) {
@@ -144,6 +169,42 @@ TEST_F(ShotTest, ShotWhoseTowerWasSoldStillLands) {
   Seconds(2);
   EXPECT_TRUE(shot->hit);
   EXPECT_FLOAT_EQ(creep->HP, 75);
+}
+
+// A creep killed while a slow shell is on its way and back on the field from
+// the pool before it lands is another creep in the same object: the shell
+// aimed at its earlier life does it no harm. The same holds for a volley
+// resolved before the creep's death and fired after its return. A shell
+// fired at the new life lands as usual.
+TEST_F(ShotTest, ShellsMeantForACreepsEarlierLifeSpareItsNextOne) {
+  struct Case {
+    const char* what;
+    bool comesBackBeforeFiring;
+  };
+  for (const Case c : {Case{"back during the flight", false}, Case{"back before the muzzle fired", true}}) {
+    SCOPED_TRACE(c.what);
+    Unit* creep = PooledCreep({0, 0, 8});
+    UnitTower* src = Attacker(25);
+    AttackInstance attack(src, creep);
+    attack.Process();
+    if (c.comesBackBeforeFiring) DieAndComeBack(creep);
+    vk::GameObject* obj = ObjectPoolManager::Spawn(ShotTemplate(ShootObjectType_::Projectile, 4)->gameObject(),
+                                                   {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    obj->GetComponent<ShootObject>()->Shoot(attack, &src->transform());
+    if (!c.comesBackBeforeFiring) {
+      Seconds(0.5);
+      DieAndComeBack(creep);
+    }
+    Seconds(4);
+    EXPECT_FLOAT_EQ(creep->HP, 100);
+    EXPECT_FALSE(creep->destroyed);
+    EXPECT_FALSE(obj->activeSelf());  // the shell went back to the pool all the same
+
+    Fire(ShotTemplate(ShootObjectType_::Projectile, 10), src, creep);
+    Seconds(2);
+    EXPECT_FLOAT_EQ(creep->HP, 75);
+    ObjectPoolManager::Unspawn(creep->gameObject());
+  }
 }
 
 }  // namespace
