@@ -2,10 +2,21 @@
 // against the plain slot-scan search it replaces and against Boost.Graph's
 // A* on the same graph with the same heuristic.
 //
+// Also times the blocking test of a build point on a 40 x 40 platform
+// crossed by three paths: what a dragged tower costs each frame.
+//
 // Run: build/rel/bench/bench_pathfind. After the table it prints the
 // figures (ratios measured in this run).
+#include "paths/node_generator.h"
 #include "paths/node_grid.h"
+#include "paths/path_finder.h"
 #include "paths/path_search.h"
+#include "paths/path_td.h"
+#include "paths/platform_td.h"
+#include "paths/world_queries.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/graph/adjacency_list.hpp>
@@ -14,6 +25,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
@@ -186,6 +198,92 @@ void BM_Boost(benchmark::State& state) {
   SetCounters(state, examined);
 }
 
+// --- the blocking test of a build point ----------------------------------
+
+// Flat ground with a wall across the platform at x = 0.5 and a doorway of
+// two cells in its middle.
+class WalledGround final : public td::WorldQueries {
+ public:
+  bool Raycast(const vk::Ray& ray, float, std::uint32_t, glm::vec3& point, vk::GameObject*& object) const override {
+    if (ray.direction.y >= 0.0f) return false;
+    point = glm::vec3(ray.origin.x, 0.0f, ray.origin.z);
+    object = nullptr;
+    return true;
+  }
+  vk::GameObject* OverlapSphere(glm::vec3 c, float, std::uint32_t) const override {
+    const bool wall = std::abs(c.x - 0.5f) < 0.1f && std::abs(c.z) > 1.0f;
+    return wall ? reinterpret_cast<vk::GameObject*>(const_cast<WalledGround*>(this)) : nullptr;
+  }
+  bool Linecast(glm::vec3, glm::vec3, std::uint32_t) const override { return false; }
+};
+
+// A 40 x 40 walkable platform of cell size 1 crossed by three paths from
+// left to right, at three rows, through the doorway of a wall, with their
+// first routes found. The evaluated tile is the cell the most routes pass
+// (a doorway cell: all three), so each check searches three detours.
+struct BlockFixture {
+  WalledGround ground;
+  td::PlatformTD* platform = nullptr;
+  glm::vec3 tile{0.0f};
+  int touched = 0;   // sub-paths whose route passes the tile
+  int expanded = 0;  // nodes the detour searches of one check expand together
+
+  BlockFixture() {
+    vk::SceneManager::CreateEmpty("Bench");
+    td::PathFinder::Init();
+    td::NodeGenerator::Init();
+    td::NodeGenerator::instance->SetWorldQueries(&ground);
+    td::PathFinder::instance->ScanNodeLimitPerFrame = 1 << 20;
+    vk::GameObject* go = vk::GameObject::Create("Platform");
+    go->transform().SetLocalScale(glm::vec3(40.0f, 1.0f, 40.0f));
+    platform = go->AddComponent<td::PlatformTD>();
+    for (const float z : {5.5f, 10.5f, 15.5f}) {
+      vk::GameObject* entry = vk::GameObject::Create("Entry");
+      entry->transform().SetPosition(glm::vec3(-22.0f, 0.0f, z));
+      vk::GameObject* exit = vk::GameObject::Create("Exit");
+      exit->transform().SetPosition(glm::vec3(22.0f, 0.0f, z));
+      platform->AddSubPath(*vk::GameObject::Create("Path")->AddComponent<td::PathTD>(), 1, entry, exit);
+    }
+    std::vector<td::BuildableTower*> none;
+    platform->Init(1.0f, false, none);
+    for (int i = 0; i < 10; ++i) vk::Engine::RunFrame(1.0 / 60);
+    for (const td::NodeTD& n : *platform->GetNodeGraph()) {
+      int count = 0;
+      bool endCell = false;
+      for (const auto& sp : platform->subPathList) {
+        endCell = endCell || &n == sp->startN || &n == sp->endN;
+        count += sp->IsNodeInPath(n) ? 1 : 0;
+      }
+      if (!endCell && count > touched) {
+        touched = count;
+        tile = glm::vec3(n.pos.x, 0.0f, n.pos.z);
+      }
+    }
+    const td::NodeTD* cell = platform->GetNearestNode(tile);
+    for (const auto& sp : platform->subPathList) {
+      if (!sp->IsNodeInPath(*cell)) continue;
+      td::RouteSearch s;
+      s.Begin(*platform->GetNodeGraph(), sp->startN, sp->endN, cell);
+      s.Run();
+      expanded += s.expandedCount();
+    }
+  }
+};
+
+void BM_CheckForBlock40(benchmark::State& state) {
+  static BlockFixture f;
+  bool blocked = false;
+  for (auto _ : state) {
+    blocked = f.platform->CheckForBlock(f.tile);
+    benchmark::DoNotOptimize(blocked);
+  }
+  state.counters["sub_paths_searched"] = f.touched;
+  state.counters["expanded"] = f.expanded;
+  state.counters["blocked"] = blocked ? 1 : 0;
+}
+
+BENCHMARK(BM_CheckForBlock40)->Unit(benchmark::kMicrosecond);
+
 void GridArgs(benchmark::internal::Benchmark* b) {
   for (int side : {32, 64, 128}) {
     for (int pct : {0, 15, 30}) b->Args({side, pct});
@@ -254,6 +352,7 @@ int main(int argc, char** argv) {
   const auto* ours = get("BM_Ours/128/30");
   const auto* scan = get("BM_SlotScan/128/30");
   const auto* boost = get("BM_Boost/128/30");
+  const auto* block = get("BM_CheckForBlock40");
   fmt::print("machine: {} hardware threads\n", std::thread::hardware_concurrency());
   if (ours != nullptr && boost != nullptr) {
     fmt::print("figure: expansion_cost_vs_boost_128_30 = {:.3f} (goal 0.33)\n",
@@ -265,5 +364,6 @@ int main(int argc, char** argv) {
   if (ours != nullptr && boost != nullptr) {
     fmt::print("figure: route_time_vs_boost_128_30 = {:.2f}\n", boost->usPerRoute / ours->usPerRoute);
   }
+  if (block != nullptr) fmt::print("figure: checkforblock_40_ms = {:.4f} (goal 0.1)\n", block->usPerRoute / 1000.0);
   return 0;
 }

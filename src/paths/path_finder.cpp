@@ -65,14 +65,18 @@ vk::Routine PathFinder::SearchRoutine_(NodeTD* startN, NodeTD* endN, std::shared
 }
 
 Route PathFinder::ForceSearch(NodeTD* startN, NodeTD* endN, NodeTD* blockN, NodeGraph& graph) {
+  Route result;
+  ForceSearch(startN, endN, blockN, graph, result);
+  return result;
+}
+
+void PathFinder::ForceSearch(NodeTD* startN, NodeTD* endN, NodeTD* blockN, NodeGraph& graph, Route& out) {
   Init();
   RouteSearch& search = instance->forceSearch_;
   search.Begin(graph, startN, endN, blockN);
   search.Run();
-  Route result;
-  search.CopyRoute(result);
-  if (!result.empty()) SmoothPath(result);
-  return result;
+  search.CopyRoute(out);
+  if (!out.empty()) SmoothPath(out);
 }
 
 NodeTD* PathFinder::GetNearestNode(glm::vec3 point, NodeGraph& graph, int searchMode) {

@@ -66,6 +66,8 @@ class PathFinder : public vk::Component, public StartupHook {
   // searched to the end now; empty when there is none. Never disturbs an
   // asynchronous search of the same graph that is paused between frames.
   static Route ForceSearch(NodeTD* startN, NodeTD* endN, NodeTD* blockN, NodeGraph& graph);
+  // The same into `out`, reusing its storage (a dragged tower asks every frame).
+  static void ForceSearch(NodeTD* startN, NodeTD* endN, NodeTD* blockN, NodeGraph& graph, Route& out);
 
   // The node nearest to `point` in straight-line distance: searchMode 0
   // any node, 1 walkable nodes, 2 occupied nodes; ties go to the earlier

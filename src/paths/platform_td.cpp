@@ -115,7 +115,7 @@ bool PlatformTD::CheckForBlock(glm::vec3 pos) {
       return true;
     }
     if (!sp->IsNodeInPath(*node)) continue;
-    sp->altPath = PathFinder::ForceSearch(sp->startN, sp->endN, node, *nodeGraph);
+    PathFinder::ForceSearch(sp->startN, sp->endN, node, *nodeGraph, sp->altPath);
     sp->altPathNode = node;
     if (sp->altPath.empty()) return true;
   }
