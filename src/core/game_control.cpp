@@ -34,21 +34,12 @@ namespace {
 
 GameControl* Live() { return GameControl::instance.get(); }
 
-// Whether an object is switched on, up to its root. While a scene wakes, the
-// objects after game control are not active in the hierarchy yet, but they
-// are part of the level all the same.
-bool SwitchedOn(const vk::GameObject* go) {
-  for (; go; go = go->parent())
-    if (!go->activeSelf()) return false;
-  return true;
-}
-
 // The switched-on components of a type in the scene, in scene order.
 template <class T>
 std::vector<T*> SceneManagers() {
   std::vector<T*> out;
   for (T* c : vk::FindObjectsOfType<T>(true))
-    if (SwitchedOn(c->gameObject())) out.push_back(c);
+    if (vk::SwitchedOnToRoot(c->gameObject())) out.push_back(c);
   return out;
 }
 
@@ -58,7 +49,7 @@ std::vector<StartupHook*> ManagersInStartupOrder() {
   std::vector<StartupHook*> hooks;
   for (StartupHook* h : vk::FindObjectsOfType<StartupHook>(true)) {
     const auto* c = dynamic_cast<const vk::Component*>(h);
-    if (c && SwitchedOn(c->gameObject())) hooks.push_back(h);
+    if (c && vk::SwitchedOnToRoot(c->gameObject())) hooks.push_back(h);
   }
   std::stable_sort(hooks.begin(), hooks.end(), [](const StartupHook* a, const StartupHook* b) {
     return a->GetStartupStep() < b->GetStartupStep();

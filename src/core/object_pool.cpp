@@ -12,17 +12,11 @@ namespace td {
 
 namespace {
 
-ObjectPoolManager* Live() { return ObjectPoolManager::instance.get(); }
+ObjectPoolManager* LivePool() { return ObjectPoolManager::instance.get(); }
 
 vk::GameObject* ManagerObject() {
-  ObjectPoolManager* m = Live();
+  ObjectPoolManager* m = LivePool();
   return m ? m->gameObject() : nullptr;
-}
-
-bool SwitchedOn(const vk::GameObject* go) {
-  for (; go; go = go->parent())
-    if (!go->activeSelf()) return false;
-  return true;
 }
 
 bool Usable(const Pool::Copy& c) {
@@ -128,10 +122,10 @@ void ObjectPoolManager::OnDestroy() {
 }
 
 void ObjectPoolManager::Init() {
-  if (Live()) return;
+  if (LivePool()) return;
   // A manager placed in the scene serves, even before its own turn to wake.
   for (ObjectPoolManager* m : vk::FindObjectsOfType<ObjectPoolManager>(true)) {
-    if (SwitchedOn(m->gameObject())) {
+    if (vk::SwitchedOnToRoot(m->gameObject())) {
       instance.Reset(m);
       return;
     }
@@ -149,7 +143,7 @@ vk::GameObject* ObjectPoolManager::Spawn(const vk::GameObject* obj, const glm::v
     return nullptr;
   }
   Init();
-  ObjectPoolManager* m = Live();
+  ObjectPoolManager* m = LivePool();
   int id = GetPoolID(obj);
   if (id < 0) {
     vk::LogWarning("ObjectPoolManager: trying to spawn uninitiated object ({}), creating new pool", obj->name());
@@ -178,7 +172,7 @@ vk::Transform* ObjectPoolManager::Spawn(const vk::Transform* obj, float activeDu
 
 void ObjectPoolManager::Unspawn(vk::GameObject* obj) {
   if (!obj) return;
-  if (ObjectPoolManager* m = Live()) {
+  if (ObjectPoolManager* m = LivePool()) {
     for (Pool& pool : m->poolList)
       if (pool.Unspawn(obj)) return;
   }
@@ -190,7 +184,7 @@ void ObjectPoolManager::Unspawn(vk::Transform* obj) { Unspawn(obj ? obj->gameObj
 void ObjectPoolManager::Unspawn(vk::GameObject* obj, float delay) {
   if (!obj) return;
   Init();
-  ObjectPoolManager* m = Live();
+  ObjectPoolManager* m = LivePool();
   m->StartRoutine(m->ReturnLater(vk::Handle<vk::GameObject>(obj), m->UseOf(obj), delay));
 }
 
@@ -216,7 +210,7 @@ std::uint32_t ObjectPoolManager::UseOf(const vk::GameObject* obj) const {
 int ObjectPoolManager::New(const vk::GameObject* obj, int count) {
   if (!obj) return -1;
   Init();
-  ObjectPoolManager* m = Live();
+  ObjectPoolManager* m = LivePool();
   const int id = GetPoolID(obj);
   if (id >= 0) {
     m->poolList[static_cast<std::size_t>(id)].MatchObjectCount(count);
@@ -232,7 +226,7 @@ int ObjectPoolManager::New(const vk::GameObject* obj, int count) {
 int ObjectPoolManager::New(const vk::Transform* obj, int count) { return New(obj ? obj->gameObject() : nullptr, count); }
 
 int ObjectPoolManager::GetPoolID(const vk::GameObject* obj) {
-  const ObjectPoolManager* m = Live();
+  const ObjectPoolManager* m = LivePool();
   if (!m || !obj) return -1;
   for (std::size_t i = 0; i < m->poolList.size(); ++i)
     if (m->poolList[i].templateObj == obj) return static_cast<int>(i);

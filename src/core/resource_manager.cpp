@@ -15,7 +15,7 @@ namespace td {
 
 namespace {
 
-ResourceManager* Live() { return ResourceManager::instance.get(); }
+ResourceManager* LiveWallet() { return ResourceManager::instance.get(); }
 
 bool LengthMatches(const std::vector<int>& rscL, const std::vector<Rsc>& kinds) {
   return rscL.size() == kinds.size();
@@ -103,19 +103,19 @@ vk::Routine ResourceManager::RscGenRoutine() {
 // ============================================================ amounts
 
 std::vector<Rsc>& ResourceManager::GetResourceList() {
-  if (ResourceManager* rm = Live()) return rm->rscList;
+  if (ResourceManager* rm = LiveWallet()) return rm->rscList;
   static std::vector<Rsc> none;  // no manager in this scene: no kinds
   none.clear();
   return none;
 }
 
 int ResourceManager::GetResourceCount() {
-  const ResourceManager* rm = Live();
+  const ResourceManager* rm = LiveWallet();
   return rm ? static_cast<int>(rm->rscList.size()) : 0;
 }
 
 int ResourceManager::HasSufficientResource(const std::vector<int>& rscL) {
-  const ResourceManager* rm = Live();
+  const ResourceManager* rm = LiveWallet();
   const std::size_t kinds = rm ? rm->rscList.size() : 0;
   if (!rm || rscL.size() != kinds) {
     vk::Log("error, resource number doesnt match!    {}     {}", kinds, rscL.size());
@@ -127,11 +127,11 @@ int ResourceManager::HasSufficientResource(const std::vector<int>& rscL) {
 }
 
 void ResourceManager::SpendResource(const std::vector<int>& rscL) {
-  if (ResourceManager* rm = Live()) rm->Apply(rscL, nullptr, false, -1);
+  if (ResourceManager* rm = LiveWallet()) rm->Apply(rscL, nullptr, false, -1);
 }
 
 void ResourceManager::GainResource(const std::vector<int>& rscL, const std::vector<float>* mulL, bool useMul) {
-  if (ResourceManager* rm = Live()) rm->Apply(rscL, mulL, useMul, +1);
+  if (ResourceManager* rm = LiveWallet()) rm->Apply(rscL, mulL, useMul, +1);
 }
 
 /*
@@ -168,7 +168,7 @@ void ResourceManager::Apply(const std::vector<int>& rscL, const std::vector<floa
 }
 
 void ResourceManager::SetResourceValue(const std::vector<int>& rscL) {
-  ResourceManager* rm = Live();
+  ResourceManager* rm = LiveWallet();
   if (!rm || !LengthMatches(rscL, rm->rscList)) {
     vk::Log("error, resource number doesnt match!");
     return;
@@ -179,7 +179,7 @@ void ResourceManager::SetResourceValue(const std::vector<int>& rscL) {
 // ============================================================ across levels
 
 void ResourceManager::OnGameOver(bool flag) {
-  ResourceManager* rm = Live();
+  ResourceManager* rm = LiveWallet();
   if (!flag || !rm) return;
   lastLevelValueList.clear();
   for (const Rsc& r : rm->rscList) lastLevelValueList.push_back(r.value);

@@ -37,6 +37,9 @@ class CloneMap {
   void Remap(T*& p) const {
     p = Map(p);
   }
+  // A transform of the copied tree maps to the transform of the copy's
+  // matching object; one outside the tree stays as it is.
+  [[nodiscard]] Transform* MapTransform(Transform* t) const;
 
  private:
   std::unordered_map<const Tracked*, Tracked*> map_;

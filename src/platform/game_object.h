@@ -148,6 +148,10 @@ GameObject* Instantiate(const GameObject* original, const glm::vec3& position,
                         const glm::quat& rotation, GameObject* parent = nullptr);
 // Keeps the object (and its children) across scene loads.
 void DontDestroyOnLoad(GameObject* go);
+// Whether the object and every parent up to its root are switched on (an
+// absent object is not). Unlike activeInHierarchy this holds already while
+// a scene wakes and its later objects are not activated yet.
+[[nodiscard]] bool SwitchedOnToRoot(const GameObject* go) noexcept;
 
 // Hook the content layer installs to remap registered reference fields of a
 // copied component (references the component does not remap itself).

@@ -17,7 +17,9 @@
 namespace fs = std::filesystem;
 
 namespace vk {
-namespace {
+// The store's own records. Not in an anonymous namespace: the store's
+// private state holds them, and that state has the store's linkage.
+namespace store_records {
 
 // One stored value, as the game last set it.
 struct Entry {
@@ -28,6 +30,31 @@ struct Entry {
 };
 
 using KeyMap = std::map<std::string, Entry, std::less<>>;
+
+// A statement that finalises itself.
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { Reset(); }
+  void Reset() {
+    if (stmt) sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
+  int Prepare(sqlite3* db, const char* sql) {
+    Reset();
+    return sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  }
+};
+
+}  // namespace store_records
+
+namespace {
+
+using store_records::Entry;
+using store_records::KeyMap;
+using store_records::Statement;
 
 // Decimal integer text, blanks around it allowed ("12", " -7 ", "+3").
 bool ParseDecimal(std::string_view text, int& out) {
@@ -68,23 +95,6 @@ std::string FirstProblem(std::string_view report) {
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS player_data(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
-
-// A statement that finalises itself.
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  Statement() = default;
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  ~Statement() { Reset(); }
-  void Reset() {
-    if (stmt) sqlite3_finalize(stmt);
-    stmt = nullptr;
-  }
-  int Prepare(sqlite3* db, const char* sql) {
-    Reset();
-    return sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  }
-};
 
 }  // namespace
 

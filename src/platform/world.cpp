@@ -458,6 +458,19 @@ GameObject* Instantiate(const GameObject* original, const glm::vec3& position, c
   return go;
 }
 
+bool SwitchedOnToRoot(const GameObject* go) noexcept {
+  if (!go) return false;
+  for (; go; go = go->parent())
+    if (!go->activeSelf()) return false;
+  return true;
+}
+
+Transform* CloneMap::MapTransform(Transform* t) const {
+  if (!t) return t;
+  GameObject* go = Map(t->gameObject());
+  return go ? &go->transform() : t;
+}
+
 void DontDestroyOnLoad(GameObject* go) {
   if (!go || go->parent() || !go->scene()) return;
   World& w = W();

@@ -22,11 +22,6 @@ namespace {
 
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
-vk::Transform* MapTransform(const vk::CloneMap& map, vk::Transform* t) {
-  if (!t) return t;
-  vk::GameObject* go = map.Map(t->gameObject());
-  return go ? &go->transform() : t;
-}
 
 // A unit still in play: its object exists and is out of the pool.
 Unit* Live(const vk::Handle<Unit>& h) {
@@ -61,7 +56,7 @@ void ShootObject::Awake() {
 }
 
 void ShootObject::RemapReferences(const vk::CloneMap& map) {
-  shootPoint = MapTransform(map, shootPoint);
+  shootPoint = map.MapTransform(shootPoint);
   for (vk::LineRenderer*& l : lineList) l = map.Map(l);
 }
 

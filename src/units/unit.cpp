@@ -17,11 +17,6 @@ const UnitStat& NoStat() {
   return none;
 }
 
-vk::Transform* MapTransform(const vk::CloneMap& map, vk::Transform* t) {
-  if (!t) return t;
-  vk::GameObject* go = map.Map(t->gameObject());
-  return go ? &go->transform() : t;
-}
 
 }  // namespace
 
@@ -49,11 +44,11 @@ void Unit::Awake() {
 
 // A copy's transform fields point at the copy's own parts.
 void Unit::RemapReferences(const vk::CloneMap& map) {
-  targetPoint = MapTransform(map, targetPoint);
-  turretObject = MapTransform(map, turretObject);
-  barrelObject = MapTransform(map, barrelObject);
-  scanDirT = MapTransform(map, scanDirT);
-  for (vk::Transform*& t : shootPoints) t = MapTransform(map, t);
+  targetPoint = map.MapTransform(targetPoint);
+  turretObject = map.MapTransform(turretObject);
+  barrelObject = map.MapTransform(barrelObject);
+  scanDirT = map.MapTransform(scanDirT);
+  for (vk::Transform*& t : shootPoints) t = map.MapTransform(t);
 }
 
 // Each time the unit enters play.

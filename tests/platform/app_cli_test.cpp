@@ -1,4 +1,6 @@
 // The executable as a script sees it: flags, exit codes, the closing line.
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,8 +18,8 @@ struct RunResult {
 };
 
 RunResult RunGame(const std::string& args) {
-  const std::string dir = (std::filesystem::temp_directory_path() / "velkin-cli-test").string();
-  const std::string cmd = std::string(VELKIN_EXE) + " --data-dir " + dir + " " + args + " 2>/dev/null";
+  const velkin_test::ScratchDir dir("velkin-cli");
+  const std::string cmd = std::string(VELKIN_EXE) + " --data-dir " + dir.str() + " " + args + " 2>/dev/null";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -1,4 +1,6 @@
 // `velkin-td --check-content` on the shipped content and on broken copies.
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,13 +32,8 @@ ExeRun RunCheck(const std::string& assets, const fs::path& work) {
 
 class CheckContent : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/velkin-check-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    work_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(work_); }
-  fs::path work_;
+  velkin_test::ScratchDir scratch_{"velkin-check"};
+  fs::path work_ = scratch_.path();
 };
 
 // Without --assets the game reads the content beside its executable.

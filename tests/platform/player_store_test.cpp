@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/log.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,19 +24,11 @@ namespace {
 // A data folder of its own for each test, removed afterwards.
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "velkin-store-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string File() const { return (fs::path(path_) / vk::PlayerStore::kFileName).string(); }
+  std::string path() const { return dir_.str(); }
+  std::string File() const { return (dir_.path() / vk::PlayerStore::kFileName).string(); }
 
  private:
-  std::string path_;
+  velkin_test::ScratchDir dir_{"velkin-store"};
 };
 
 void WriteFile(const std::string& path, const std::string& bytes) {

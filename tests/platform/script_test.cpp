@@ -3,6 +3,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/script.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -139,8 +140,8 @@ TEST(Script, InputCommandsReachTheGame) {
 // The game's executable with --script: a bad script ends the run with code 2
 // before it starts; a good one runs to its end.
 TEST(Script, ExecutableExitsTwoOnABadScript) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velkin-script-test";
-  std::filesystem::create_directories(dir);
+  const velkin_test::ScratchDir scratch("velkin-script");
+  const std::filesystem::path& dir = scratch.path();
   auto run = [&](const std::string& script, std::string& out) {
     std::ofstream(dir / "s.txt") << script;
     const std::string cmd = std::string(VELKIN_EXE) + " --headless --data-dir " + (dir / "data").string() +
@@ -156,7 +157,6 @@ TEST(Script, ExecutableExitsTwoOnABadScript) {
   EXPECT_NE(out.find("s.txt:2: unknown command \"jump\""), std::string::npos) << out;
   EXPECT_EQ(run("at 0 tap 1 1\nframe 12 quit\n", out), 0) << out;
   EXPECT_NE(out.find("\"frames\":12"), std::string::npos) << out;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

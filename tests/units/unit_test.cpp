@@ -218,7 +218,9 @@ TEST_F(Units, DotTicksWholeIntervalsAndStopsAtDeath) {
     EXPECT_EQ(damaged, c.dead ? 1 : 2);
     // A unit killed by its first tick is gone (no pool made it), with no more ticks.
     EXPECT_EQ(!alive, c.dead);
-    if (alive) EXPECT_FLOAT_EQ(alive->HP, c.hpAfter);
+    if (alive) {
+      EXPECT_FLOAT_EQ(alive->HP, c.hpAfter);
+    }
     td::Velkin::onUnitDamagedE.Clear();
   }
 }
