@@ -3,6 +3,8 @@
 // every bonus reads as 0 and effect records pass through unchanged.
 #pragma once
 
+#include <vector>
+
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "units/unit_stat.h"
@@ -26,9 +28,16 @@ class TowerPerkSource {
   virtual Slow ModifySlowWithPerkBonus(Slow slow, int prefabID, int type) const = 0;
   virtual Dot ModifyDotWithPerkBonus(Dot dot, int prefabID, int type) const = 0;
   virtual InstantKill ModifyInstantKillWithPerkBonus(InstantKill ik, int prefabID, int type) const = 0;
+  // Extra gain of a resource tower's payout, one fraction per resource kind
+  // (0.5 pays half as much again); none by default.
+  [[nodiscard]] virtual const std::vector<float>& GetRscTowerGain() const { return NoGain(); }
 
  protected:
   ~TowerPerkSource() = default;
+  static const std::vector<float>& NoGain() {
+    static const std::vector<float> none;
+    return none;
+  }
 };
 
 class TowerPerks {
@@ -42,6 +51,12 @@ class TowerPerks {
   [[nodiscard]] static float Bonus(TowerPerkStat stat, int prefabID) {
     const TowerPerkSource* s = Get();
     return s ? s->GetTowerBonus(stat, prefabID) : 0.0f;
+  }
+  // Empty without a perk manager.
+  [[nodiscard]] static const std::vector<float>& RscTowerGain() {
+    static const std::vector<float> none;
+    const TowerPerkSource* s = Get();
+    return s ? s->GetRscTowerGain() : none;
   }
 
  private:

@@ -413,13 +413,15 @@ vk::Routine UnitTower::AOETowerRoutine() {
   }
 }
 
-// Pays the level's listed amounts every cooldown; the list itself never changes.
+// Pays the level's listed amounts every cooldown, raised by the general
+// resource-gain perks and those of resource towers; the list itself never
+// changes.
 vk::Routine UnitTower::ResourceTowerRoutine() {
   while (true) {
     co_await vk::WaitSeconds(GetCooldown());
     co_await WaitWhileStunnedOrBuilding();
     SpawnEffectObject();
-    ResourceManager::GainResource(GetResourceGain());
+    ResourceManager::GainResource(GetResourceGain(), &TowerPerks::RscTowerGain(), true);
   }
 }
 

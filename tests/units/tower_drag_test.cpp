@@ -15,6 +15,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui/builder.h"
 #include "platform/ui/event_system.h"
@@ -26,6 +27,11 @@ namespace {
 // The game's wallet and tower list as the build manager asks for them.
 struct WalletServices : BuildServices {
   std::vector<BuildableTower*> kinds;
+  bool removeColliders = false;  // keep samples out of physics, as the game does
+  void RemoveColliders(vk::GameObject& go) override {
+    if (!removeColliders) return;
+    for (vk::Collider* c : go.GetComponentsInChildren<vk::Collider>(true)) c->gameObject()->RemoveComponent(c);
+  }
   std::vector<BuildableTower*> GetTowerDBList() const override { return kinds; }
   int HasSufficientResource(const std::vector<int>& cost) const override {
     return ResourceManager::HasSufficientResource(cost);
@@ -244,6 +250,45 @@ TEST_F(TowerDrag, OffThePlatformTheSampleRestsOnTheGroundOrHangsInView) {
   const glm::vec3 at = Sample()->transform().position();
   EXPECT_NEAR(glm::distance(at, camera->transform().position()), 30, 1e-3);
   EXPECT_LT(at.x, -8);
+}
+
+// The shipped sentry gun, dragged through a build manager that keeps its
+// sample out of physics as the game does: it is built where it is dropped,
+// and its colliders then take the tile, so a second one cannot go there.
+TEST_F(TowerDrag, TheShippedSentryGunIsDraggedBuiltAndTakesItsTile) {
+  vk::Resources::SetAssetsDir(VELKIN_TEST_ASSETS);
+  UnitTower* gun = vk::Resources::Load<UnitTower>("Prefabs/Towers/SentryGun");
+  ASSERT_NE(gun, nullptr);
+  services.kinds = {gun};
+  services.removeColliders = true;
+  manager->Init();
+  manager->Start();  // samples for the new list
+  ASSERT_NE(Sample(), nullptr);
+  EXPECT_EQ(Sample()->srcTower, gun);
+  const std::vector<int> price = Sample()->GetCost();
+  ResourceManager::GetResourceList()[0].value = 200;  // enough for two
+
+  const glm::vec3 tile(-1.2f, 0.5f, 1.3f);
+  ASSERT_EQ(StartDrag(), "");
+  Push(vk::InputEvent::MouseMoveTo(Over(tile)));
+  Push(vk::InputEvent::MouseMoveTo(Over(tile + glm::vec3(0.1f, 0, 0))));
+  EXPECT_FLOAT_EQ(Sample()->transform().position().x, -1);  // its own colliders do not push it off the tile
+  Push(vk::InputEvent::MousePress(0, Over(tile)));
+  const std::vector<UnitTower*> built = Built();
+  ASSERT_EQ(built.size(), 1u);
+  EXPECT_EQ(built[0]->unitName, "Sentry Gun");
+  EXPECT_FLOAT_EQ(built[0]->transform().position().x, -1);
+  EXPECT_FLOAT_EQ(built[0]->transform().position().z, 1);
+  EXPECT_EQ(Purse(), (std::vector<int>{200 - price[0], 10 - price[1]}));
+  Push(vk::InputEvent::MouseRelease(0, Over(tile)));
+
+  messages.clear();
+  ASSERT_EQ(StartDrag(), "");
+  Push(vk::InputEvent::MouseMoveTo(Over(tile)));
+  Push(vk::InputEvent::MousePress(0, Over(tile)));
+  EXPECT_EQ(Built().size(), 1u);
+  EXPECT_EQ(messages, std::vector<std::string>{"Invalid build position"});
+  vk::Resources::UnloadAll();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "core/perk_bonus.h"
 #include "units/unit_perks.h"
 
 namespace td {
@@ -207,6 +208,43 @@ TEST_F(TowerTest, ResourceTowerPaysTheListedAmountsEveryCooldown) {
   Seconds(4);
   EXPECT_EQ(Purse(), (std::vector<int>{115, 10}));
   EXPECT_EQ(t->stats[0].rscGain, (std::vector<int>{5, 0}));
+}
+
+// A perk manager whose perks raise every resource gain and, more, the payouts
+// of resource towers.
+struct GainPerks : vk::Component, TowerPerkSource, PerkBonusSource {
+  VK_COMPONENT(GainPerks)
+ public:
+  std::vector<float> gain{0.2f, 0.25f};
+  std::vector<float> towerGain{0.5f, 0};
+  std::vector<float> regen{0, 0};
+  float GetTowerBonus(TowerPerkStat, int) const override { return 0; }
+  Stun ModifyStunWithPerkBonus(Stun s, int, int) const override { return s; }
+  Slow ModifySlowWithPerkBonus(Slow s, int, int) const override { return s; }
+  Dot ModifyDotWithPerkBonus(Dot d, int, int) const override { return d; }
+  InstantKill ModifyInstantKillWithPerkBonus(InstantKill i, int, int) const override { return i; }
+  const std::vector<float>& GetRscTowerGain() const override { return towerGain; }
+  int GetLifeCapModifier() const override { return 0; }
+  float GetLifeRegenModifier() const override { return 0; }
+  const std::vector<float>& GetRscGain() const override { return gain; }
+  const std::vector<float>& GetRscRegen() const override { return regen; }
+};
+
+TEST_F(TowerTest, ResourceTowerPerksRaiseEveryPayoutFromTheListedAmounts) {
+  auto* perks = vk::GameObject::Create("PerkManager")->AddComponent<GainPerks>();
+  TowerPerks::Install(perks, perks);
+  PerkBonus::Register(perks, perks);
+  UnitStat s = Level(0, 2);
+  s.rscGain = {10, 4};
+  UnitTower* t = Tower(TowerType_::Resource, {s});
+  Seconds(2.1);
+  // 10 x (1 + 0.2 + 0.5) and 4 x (1 + 0.25), cut toward zero.
+  EXPECT_EQ(Purse(), (std::vector<int>{117, 15}));
+  Seconds(2);
+  EXPECT_EQ(Purse(), (std::vector<int>{134, 20}));
+  EXPECT_EQ(t->stats[0].rscGain, (std::vector<int>{10, 4}));
+  TowerPerks::Install(nullptr, nullptr);
+  PerkBonus::Register(nullptr, nullptr);
 }
 
 TEST_F(TowerTest, AreaTowerPulsesOnEveryCreepInRangeAndNoneOutside) {
