@@ -16,10 +16,10 @@ cmake --build --preset release -- -j"$jobs"
 (cd build/release && ctest -j"$jobs" --timeout 300)
 
 echo "== sanitizer build (address + undefined)"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -- -j"$jobs"
 # Mesa and EGL leak a little of their own at exit: drawing tests run in the
-# release build only.
+# release build only, so the sanitizer build leaves the windowed back end out.
+cmake --preset asan -DVELKIN_GL=OFF >/dev/null
+cmake --build --preset asan -- -j"$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest -j"$jobs" --timeout 300 -LE render)
 

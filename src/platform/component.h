@@ -116,6 +116,6 @@ void RunAwakeNow(Component* c);
     return std::make_unique<T>(*this);                                           \
   }                                                                              \
   static constexpr const char* kTypeName = #T;                                   \
-  [[nodiscard]] const char* TypeName() const override { return #T; }            \
+  [[nodiscard]] const char* TypeName() const override { return kTypeName; }            \
                                                                                  \
  public:
