@@ -125,12 +125,16 @@ void UnitTower::SetupTargetLayerMask() {
 
 // ============================================================ construction and sale
 
+// A construction or teardown replaces the one under way: a tower sold while
+// it is still going up is torn down from there and never reported built.
 void UnitTower::Build(bool isUpgrade) {
-  StartRoutine(Building(isUpgrade, stats[std::size_t(currentActiveStat)].buildDuration, false));
+  StopRoutine(building_);
+  building_ = StartRoutine(Building(isUpgrade, stats[std::size_t(currentActiveStat)].buildDuration, false));
 }
 
 void UnitTower::UnBuild() {
-  StartRoutine(Building(false, stats[std::size_t(currentActiveStat)].unBuildDuration, true));
+  StopRoutine(building_);
+  building_ = StartRoutine(Building(false, stats[std::size_t(currentActiveStat)].unBuildDuration, true));
 }
 
 void UnitTower::Sell() {

@@ -168,6 +168,7 @@ class UnitTower : public Unit, public BuildableTower {
   void PlaceSample(const BuildInfo& info, glm::vec3 pointer);
 
   bool removed_ = false;  // RemoveFromGame ran for this use of the tower
+  vk::RoutineId building_;  // the construction or teardown under way; a new one replaces it
 };
 
 }  // namespace td

@@ -197,6 +197,25 @@ TEST_F(TowerTest, SaleRefundsOnceAtTheEndOfTheTeardown) {
   EXPECT_FALSE(keeper->IsInConstruction());
 }
 
+// A tower sold while it is still going up is torn down from there: it is
+// never reported built, stays under construction until it is gone, and is
+// refunded once.
+TEST_F(TowerTest, SaleDuringConstructionTearsDownWithoutFinishingTheBuild) {
+  UnitTower* t = Tower(TowerType_::Block, TwoLevels());
+  t->Build(false);
+  Seconds(0.5);
+  t->Sell();
+  for (int i = 0; i < 4; ++i) {
+    Seconds(0.1);
+    EXPECT_EQ(t->construction, UnitTower::Construction_::Deconstructing);
+  }
+  Seconds(1);
+  EXPECT_EQ(ev.constructed, 0);
+  EXPECT_EQ(ev.sold, 1);
+  EXPECT_EQ(Purse(), (std::vector<int>{105, 11}));
+  EXPECT_TRUE(vk::FindObjectsOfType<UnitTower>().empty());
+}
+
 TEST_F(TowerTest, ResourceTowerPaysTheListedAmountsEveryCooldown) {
   UnitStat s = Level(0, 2);
   s.rscGain = {5};
