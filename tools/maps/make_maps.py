@@ -91,8 +91,8 @@ def box_collider(center=(0, 0, 0), size=(1, 1, 1)):
     return component("BoxCollider", {"center": list(center), "size": list(size)})
 
 
-def part(name, primitive, color, position, scale, rotation=None, alpha=None, collider=False, layer=None):
-    comps = [mesh(primitive, color, alpha)]
+def part(name, primitive, color, position, scale, rotation=None, alpha=None, collider=False, layer=None, lit=True):
+    comps = [mesh(primitive, color, alpha, lit)]
     if collider:
         comps.append(box_collider())
     return obj(name, position, rotation, scale, comps, layer=layer)
@@ -123,6 +123,11 @@ def managers(m):
         obj("NodeGenerator", components=[component("NodeGenerator", {"connectDiagonalNeighbour": False})]),
         obj("PathFinder", components=[component("PathFinder", {"pathSmoothing": "On", "ScanNodeLimitPerFrame": 1000})]),
         obj("BuildManager", components=[component("BuildManager", bm)]),
+        obj("IndicatorControl", components=[component("IndicatorControl", {
+            "indicatorSelected": {"res": "ScenePrefab/TileIndicator_Selected"},
+            "indicatorCursor": {"res": "ScenePrefab/TileIndicator_Cursor"},
+            "rangeIndicator": {"res": "ScenePrefab/RangeIndicator"},
+            "rangeIndicatorCone": {"res": "ScenePrefab/RangeIndicatorCone"}})]),
         obj("SpawnManager", components=[component("SpawnManager", sm) if creeps_ready(m) else None]),
     ]
 
@@ -262,6 +267,64 @@ def write_grid_picture():
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, "Grid.png"), "wb") as f:
         f.write(png)
+
+
+# ---------------------------------------------------------------------------
+# Ground markers: the path line and its points, the tile frames and the
+# selected tower's range ring and scan cone (assets/ScenePrefab/).
+
+
+def circle(radius, n=48, y=0.0):
+    return [[round(radius * math.sin(2 * math.pi * i / n), 4), y, round(radius * math.cos(2 * math.pi * i / n), 4)]
+            for i in range(n + 1)]
+
+
+def frame(name, color, border=0.12):
+    """A flat square frame of side 1 with an open centre, unlit."""
+    h, b = 0.5, border
+    bars = [("N", (0, h - b / 2), (1, b)), ("S", (0, -h + b / 2), (1, b)),
+            ("E", (h - b / 2, 0), (b, 1 - 2 * b)), ("W", (-h + b / 2, 0), (b, 1 - 2 * b))]
+    return obj(name, children=[part("Bar" + k, "Box", color, (x, 0.03, z), (sx, 0.01, sz), lit=False)
+                               for k, (x, z), (sx, sz) in bars])
+
+
+def wedge(radius=0.5, fov=90, n=16):
+    pts = [[0, 0.03, 0]]
+    for i in range(n + 1):
+        a = math.radians(-fov / 2 + fov * i / n)
+        pts.append([round(radius * math.sin(a), 4), 0.03, round(radius * math.cos(a), 4)])
+    return pts + [[0, 0.03, 0]]
+
+
+def ground_markers():
+    white35 = "#FFFFFF59"
+    return {
+        "PathLine": obj("PathLine", components=[component("LineRenderer", {
+            "useWorldSpace": True, "startWidth": 0.35, "endWidth": 0.35, "startColor": white35,
+            "endColor": white35})]),
+        "PathPoint": obj("PathPoint", children=[
+            part("Disc", "Cylinder", "#FFFFFF", (0, 0.03, 0), (1.2, 0.01, 1.2), alpha=0.5, lit=False)]),
+        "TileIndicator_Selected": obj("TileIndicator_Selected", children=[frame("Frame", "#FFFFFF")]),
+        "TileIndicator_Cursor": obj("TileIndicator_Cursor", children=[frame("Frame", "#FFFFFF")]),
+        "RangeIndicator": obj("RangeIndicator", children=[
+            part("Fill", "Cylinder", "#56B4E9", (0, 0.02, 0), (1, 0.005, 1), alpha=0.2, lit=False),
+            obj("Rim", components=[component("LineRenderer", {
+                "useWorldSpace": False, "startWidth": 0.08, "endWidth": 0.08, "startColor": "#FFFFFF",
+                "endColor": "#FFFFFF", "positions": circle(0.5, y=0.03)})])]),
+        "RangeIndicatorCone": obj("RangeIndicatorCone", children=[
+            obj("Rim", components=[component("LineRenderer", {
+                "useWorldSpace": False, "startWidth": 0.08, "endWidth": 0.08, "startColor": "#FFFFFF",
+                "endColor": "#FFFFFF", "positions": wedge()})])]),
+    }
+
+
+def write_ground_markers():
+    out = os.path.join(ROOT, "assets", "ScenePrefab")
+    os.makedirs(out, exist_ok=True)
+    for name, tmpl in ground_markers().items():
+        with open(os.path.join(out, name + ".json"), "w", encoding="utf-8") as f:
+            json.dump(tmpl, f, indent=1)
+            f.write("\n")
 
 
 def platforms(m):
@@ -518,6 +581,7 @@ MAPS = [MILITARY_BASE, MILITARY_BASE_SAND, SUNNY]
 
 def main():
     write_grid_picture()
+    write_ground_markers()
     out_dir = os.path.join(ROOT, "assets", "scenes")
     for m in MAPS:
         path = os.path.join(out_dir, m["scene"] + ".json")
