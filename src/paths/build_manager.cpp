@@ -19,6 +19,8 @@ namespace td {
 namespace {
 
 constexpr float kUnlimited = std::numeric_limits<float>::infinity();
+// A ray for the platform under a world point starts this far above it.
+constexpr float kProbeHeight = 5000.0f;
 
 bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
@@ -208,13 +210,49 @@ BuildInfo BuildManager::CheckBuildPoint(glm::vec3 pointer, int towerID) {
     return info;
   }
   BuildManager& bm = *instance;
-  if (bm.disableBuildWhenInPlay && bm.services_ != nullptr && bm.services_->GetActiveUnitCount() > 0) {
+  if (bm.NotInBuildPhase()) {
     info.status = TileStatus_::NotInBuildPhase;
     return info;
   }
-
   glm::vec3 hit(0.0f);
   PlatformTD* p = bm.PlatformUnder(pointer, hit);
+  return bm.EvaluateBuildPoint(p, hit, towerID);
+}
+
+BuildInfo BuildManager::CheckBuildPointAt(glm::vec3 point, int towerID) {
+  BuildInfo info;
+  if (!instance) {
+    info.status = TileStatus_::NoPlatform;
+    return info;
+  }
+  BuildManager& bm = *instance;
+  if (bm.NotInBuildPhase()) {
+    info.status = TileStatus_::NotInBuildPhase;
+    return info;
+  }
+  glm::vec3 hit(0.0f);
+  PlatformTD* p = bm.PlatformBelow(point, hit);
+  return bm.EvaluateBuildPoint(p, hit, towerID);
+}
+
+bool BuildManager::NotInBuildPhase() const {
+  return disableBuildWhenInPlay && services_ != nullptr && services_->GetActiveUnitCount() > 0;
+}
+
+PlatformTD* BuildManager::PlatformBelow(glm::vec3 point, glm::vec3& hit) const {
+  if (queries_ == nullptr) return nullptr;
+  vk::GameObject* object = nullptr;
+  const vk::Ray down{point + glm::vec3(0.0f, kProbeHeight, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f)};
+  if (!queries_->Raycast(down, kUnlimited, maskPlatform, hit, object)) return nullptr;
+  PlatformTD* p = object != nullptr ? object->GetComponent<PlatformTD>() : nullptr;
+  return IsBuildPlatform(p) ? p : nullptr;
+}
+
+// The status of the tile hit on platform p (none: no build platform there),
+// the kinds buildable on it, and the selected tile in point-and-build mode.
+BuildInfo BuildManager::EvaluateBuildPoint(PlatformTD* p, glm::vec3 hit, int towerID) {
+  BuildInfo info;
+  BuildManager& bm = *this;
   if (p == nullptr) {
     info.status = TileStatus_::NoPlatform;
   } else {

@@ -102,6 +102,10 @@ class BuildManager : public vk::Component, public StartupHook {
   // Evaluates the build point under a screen point; towerID is a prefabID,
   // or -1 for "any kind".
   [[nodiscard]] static BuildInfo CheckBuildPoint(glm::vec3 pointer, int towerID = -1);
+  // The same for the tile under a point of the world (scripted builds, the
+  // autoplay bot): the platform straight below it instead of the one under
+  // the pointer.
+  [[nodiscard]] static BuildInfo CheckBuildPointAt(glm::vec3 point, int towerID = -1);
 
   // ---- building
   // A build button: ID indexes towerList. Starts a drag in drag-and-drop
@@ -121,10 +125,13 @@ class BuildManager : public vk::Component, public StartupHook {
  private:
   BuildableTower* CreateSampleTower(BuildableTower& kind);
   [[nodiscard]] PlatformTD* PlatformUnder(glm::vec3 pointer, glm::vec3& hit) const;
+  [[nodiscard]] PlatformTD* PlatformBelow(glm::vec3 point, glm::vec3& hit) const;
+  [[nodiscard]] bool NotInBuildPhase() const;
+  BuildInfo EvaluateBuildPoint(PlatformTD* p, glm::vec3 hit, int towerID);
   [[nodiscard]] bool IsBuildPlatform(const PlatformTD* p) const;
   [[nodiscard]] int CostShortfall(const std::vector<int>& cost) const;
 
-  BuildServices* services_ = nullptr;
+  BuildServices* services_ = &GameBuildServices();
   const WorldQueries* queries_ = &SceneWorldQueries();
 };
 

@@ -2,8 +2,9 @@
 // towers unlocked by perks, the resource wallet, the creeps on the field,
 // tower selection and the hub's event for a newly buildable kind.
 //
-// The game wires these to its managers; a level without one of them gets
-// the neutral answer (no towers, enough resources, no creeps).
+// GameBuildServices() answers from the game's own managers and is what a
+// level's build manager uses; a level without one of them gets the neutral
+// answer (no towers, enough resources, no creeps). Tests give their own.
 #pragma once
 
 #include "paths/buildable_tower.h"
@@ -37,5 +38,10 @@ class BuildServices {
   // take part in physics).
   virtual void RemoveColliders(vk::GameObject& /*go*/) {}
 };
+
+// The game's managers: the hub's tower database, the resource manager's
+// wallet, the spawn manager's creeps, the indicators for a selection and
+// the hub's event for a kind unlocked in play.
+[[nodiscard]] BuildServices& GameBuildServices();
 
 }  // namespace td
