@@ -24,15 +24,6 @@ constexpr float kProbeHeight = 5000.0f;
 
 bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
-// Switched on here and in every parent. Game control sets the managers up
-// while the scene's objects are still waking, so "active in the hierarchy"
-// cannot be asked yet.
-bool SwitchedOn(const vk::GameObject* go) {
-  for (; go != nullptr; go = go->parent())
-    if (!go->activeSelf()) return false;
-  return true;
-}
-
 }  // namespace
 
 BuildManager::BuildManager(const BuildManager& o)
@@ -66,8 +57,9 @@ void BuildManager::Init() {
   }
 
   buildPlatforms.clear();
+  // Game control sets the managers up while the scene is still waking.
   for (PlatformTD* p : vk::FindObjectsOfType<PlatformTD>(true))
-    if (SwitchedOn(p->gameObject())) buildPlatforms.push_back(p);
+    if (vk::SwitchedOnToRoot(p->gameObject())) buildPlatforms.push_back(p);
   for (PlatformTD* p : buildPlatforms) p->Init(gridSize, autoAdjustTextureToGrid, towerList);
 }
 

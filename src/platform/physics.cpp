@@ -326,17 +326,9 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 
 void Physics::SyncTransforms() { PhysicsAccess::SyncAll(); }
 
-namespace {
-bool SwitchedOn(const GameObject* go) {
-  for (; go != nullptr; go = go->parent())
-    if (!go->activeSelf()) return false;
-  return true;
-}
-}  // namespace
-
 void Physics::EnterSceneColliders() {
   for (Collider* c : FindObjectsOfType<Collider>(true)) {
-    if (c->isActiveAndEnabled() || !c->enabled() || !SwitchedOn(c->gameObject())) continue;
+    if (c->isActiveAndEnabled() || !c->enabled() || !SwitchedOnToRoot(c->gameObject())) continue;
     c->Enter();
   }
 }

@@ -20,10 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace td {
@@ -165,9 +166,8 @@ TEST(MazeLevel, ScriptedSaleAndUpgrade) {
 
 // The same level and script, played by the executable with no window.
 TEST(MazeLevel, RunsHeadlessFromTheCommandLine) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "velkin-maze-headless";
-  std::filesystem::remove_all(data);
-  const std::string cmd = std::string("\"") + VELKIN_EXE + "\" --headless --seed 3 --data-dir \"" + data.string() +
+  const velkin_test::ScratchDir data("velkin-maze-headless");
+  const std::string cmd = std::string("\"") + VELKIN_EXE + "\" --headless --seed 3 --data-dir \"" + data.str() +
                           "\" --scene-file \"" VELKIN_FIXTURES "/paths/maze_level.json\" --script \"" VELKIN_FIXTURES
                           "/paths/maze_level.script\" 2>/dev/null";
   std::string out;
@@ -177,7 +177,6 @@ TEST(MazeLevel, RunsHeadlessFromTheCommandLine) {
     while (std::fgets(buf.data(), int(buf.size()), p)) out += buf.data();
     rc = pclose(p);
   }
-  std::filesystem::remove_all(data);
   EXPECT_EQ(rc, 0);
   const std::size_t line = out.rfind("{\"frames\"");
   ASSERT_NE(line, std::string::npos) << out;
