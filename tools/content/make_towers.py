@@ -446,8 +446,10 @@ def shell(name, color, d, length=None, nose=False):
 def shots():
     out = [
         shot("TracerRound", "Projectile",
-             [with_trail(part("Tracer", "Sphere", YELLOW, (0, 0, 0), (0.08, 0.08, 0.5), lit=False), YELLOW + "C0",
-                         0.06, 0.1)],
+             # A little thicker than a real tracer and with a longer streak,
+             # so a burst reads from the strategy camera.
+             [with_trail(part("Tracer", "Sphere", YELLOW, (0, 0, 0), (0.12, 0.12, 0.6), lit=False), YELLOW + "C0",
+                         0.12, 0.2)],
              shoot="MuzzleFlashSmall", hit="SparkHit", speed=40, maxShootAngle=2, maxShootRange=10),
         shot("MortarShell", "Projectile",
              [with_trail(part("Shell", "Sphere", STEEL, (0, 0, 0), (0.25, 0.25, 0.25)), "#B0B0B0A0", 0.18, 0.5),
@@ -462,8 +464,8 @@ def shots():
         shot("RailBeam", "Beam", [beam(0.18, 0.05)], shoot="RailCharge", hit="RailSpark", destroy="RailSpark",
              beamDuration=0.2),
         shot("CreepTracer", "Projectile",
-             [with_trail(part("Tracer", "Sphere", ORANGE, (0, 0, 0), (0.08, 0.08, 0.4), lit=False), ORANGE + "C0",
-                         0.06, 0.1)],
+             [with_trail(part("Tracer", "Sphere", ORANGE, (0, 0, 0), (0.12, 0.12, 0.5), lit=False), ORANGE + "C0",
+                         0.12, 0.2)],
              shoot="MuzzleFlashSmall", hit="SparkHit", speed=30, maxShootAngle=2, maxShootRange=10),
         shot("CreepRocket", "Missile",
              [with_trail(shell("Body", VERMILLION, 0.15, 0.6, nose=True), "#A0A0A0A0", 0.15, 0.6),

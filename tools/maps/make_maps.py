@@ -426,10 +426,15 @@ def tank(name, x, z, d, h, color, band="#3A3D40"):
 # ---------------------------------------------------------------------------
 # The maps
 
+# Seconds before the first wave starts by itself. Every map starts with two
+# or three towers already standing, so the build phase is short: the first
+# creeps meet those towers within twenty seconds of the start.
+BUILD_PHASE = 10
+
 MILITARY_BASE = {
     "caption": "Military Base", "scene": "Velkin_Demo_Maze_Terrain_Scene1", "levelID": 1,
     "nextScene": "Velkin_Demo_Maze_Terrain_Scene2",
-    "life": 20, "lifeCap": 25, "refund": 0.6, "startingValueList": [240, 10, 0], "autoStartDelay": 30,
+    "life": 20, "lifeCap": 25, "refund": 0.6, "startingValueList": [240, 10, 0], "autoStartDelay": BUILD_PHASE,
     "extent": ((-32, 32), (-32, 32)), "terrainColor": "#6B7F4A", "roadColor": "#55585A",
     "padColor": "#3E4A52", "walkColor": "#4A4F52",
     "pivot": (0, 0, -2), "pivotRotation": (55, 0), "cameraZ": -36,
@@ -457,9 +462,9 @@ MILITARY_BASE = {
         {"pos": (-7, -11.75), "size": (1.4, 1.2, 1.4), "color": "#6E6A4E"},
     ],
     "towers": [
-        {"kind": "SentryGun", "pos": (-1.25, -0.75)},
-        {"kind": "SentryGun", "pos": (-2.25, -7.25)},
+        {"kind": "SentryGun", "pos": (-18.75, 13.25)},
         {"kind": "MortarPit", "pos": (-1.25, 6.75)},
+        {"kind": "SentryGun", "pos": (-2.25, -7.25)},
     ],
 }
 
@@ -476,7 +481,7 @@ MILITARY_BASE["decorations"] = (
 MILITARY_BASE_SAND = {
     "caption": "Military Base Sand", "scene": "Velkin_Demo_Maze_Terrain_Scene2", "levelID": 2,
     "nextScene": "Velkin_Demo_Maze_Terrain",
-    "life": 20, "lifeCap": 25, "refund": 0.5, "startingValueList": [280, 15, 0], "autoStartDelay": 40,
+    "life": 20, "lifeCap": 25, "refund": 0.5, "startingValueList": [280, 15, 0], "autoStartDelay": BUILD_PHASE,
     "extent": ((-34, 34), (-34, 34)), "terrainColor": "#E3D3A8", "roadColor": "#6E5A3C",
     "padColor": "#4A4438", "walkColor": "#4A4F52", "sky": "#BFD5E3",
     "pivot": (0, 0, -2), "pivotRotation": (55, 0), "cameraZ": -40,
@@ -538,7 +543,7 @@ def meadow_hedges():
 
 SUNNY = {
     "caption": "Sunny", "scene": "Velkin_Demo_Maze_Terrain", "levelID": 3, "nextScene": "Velkin_MapMenu",
-    "life": 20, "lifeCap": 25, "refund": 0.5, "startingValueList": [300, 20, 0], "autoStartDelay": 45,
+    "life": 20, "lifeCap": 25, "refund": 0.5, "startingValueList": [300, 20, 0], "autoStartDelay": BUILD_PHASE,
     "extent": ((-40, 40), (-30, 30)), "terrainColor": "#7DBF5A", "roadColor": "#6B5A44",
     "padColor": "#3E4A52", "walkColor": "#3F5A3A", "sky": "#A8D4F0",
     "pivot": (0, 0, -1), "pivotRotation": (60, 0), "cameraZ": -40,
