@@ -66,20 +66,6 @@ class Listen {
   std::function<void(A...)> f_;
 };
 
-// The tower database and the wallet, as the build manager asks for them.
-struct LevelServices : BuildServices {
-  std::vector<BuildableTower*> GetTowerDBList() const override {
-    std::vector<BuildableTower*> out;
-    for (UnitTower* t : Velkin::GetTowerDBList()) out.push_back(t);
-    return out;
-  }
-  int HasSufficientResource(const std::vector<int>& cost) const override {
-    return ResourceManager::HasSufficientResource(cost);
-  }
-  void SpendResource(const std::vector<int>& cost) override { ResourceManager::SpendResource(cost); }
-  int GetActiveUnitCount() const override { return SpawnManager::GetActiveUnitCount(); }
-};
-
 class Maps : public ::testing::TestWithParam<MapCase> {
  protected:
   void SetUp() override {
@@ -194,10 +180,7 @@ TEST_P(Maps, EveryCreepKindWalksItsRouteToTheEnd) {
 // goes up and ends its construction.
 TEST_P(Maps, EveryBuildableKindBuildsOnAPlatformThatAllowsIt) {
   Load();
-  LevelServices services;
   ASSERT_TRUE(BuildManager::instance);
-  BuildManager::instance->SetServices(&services);
-  BuildManager::instance->Init();
   SpawnManager::instance->autoStartDelay = 0.2f;  // the Salvage Yard waits for the first wave
   PlayUntil(1, 1, [] { return GameControl::IsGameStarted(); });
   ASSERT_TRUE(GameControl::IsGameStarted());
@@ -243,9 +226,6 @@ TEST_P(Maps, EveryBuildableKindBuildsOnAPlatformThatAllowsIt) {
 // its cell: the route goes around it and no creep route is cut.
 TEST_P(Maps, ABarricadeOnTheRouteMakesTheCreepsGoAround) {
   Load();
-  LevelServices services;
-  BuildManager::instance->SetServices(&services);
-  BuildManager::instance->Init();
   vk::Engine::RunFrame(kFrame);
   PlatformTD* yard = nullptr;
   for (PlatformTD* p : BuildManager::instance->buildPlatforms)
