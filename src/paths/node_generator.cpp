@@ -119,6 +119,7 @@ std::shared_ptr<NodeGraph> NodeGenerator::Generate(PlatformTD& platform, float h
   const WorldQueries* probe = probe_;
   LinkNeighbours(*graph, W, H, LinkLimit(g, connectDiagonalNeighbour),
                  [probe](glm::vec3 a, glm::vec3 b) { return probe == nullptr || !probe->Linecast(a, b, kLinkMask); });
+  if (probe_ != nullptr) probe_->ExcludeWakingColliders();
   return graph;
 }
 

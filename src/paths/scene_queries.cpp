@@ -32,7 +32,8 @@ class SceneQueries final : public WorldQueries {
     return vk::Physics::Linecast(from, to, mask);
   }
 
-  void IncludeWakingColliders() const override { vk::Physics::EnterSceneColliders(); }
+  void IncludeWakingColliders() const override { vk::Physics::EnterWakingColliders(); }
+  void ExcludeWakingColliders() const override { vk::Physics::LeaveWakingColliders(); }
 };
 
 }  // namespace

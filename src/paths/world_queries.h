@@ -30,9 +30,11 @@ class WorldQueries {
                                                       std::uint32_t mask) const = 0;
   // Whether anything lies on the segment.
   [[nodiscard]] virtual bool Linecast(glm::vec3 from, glm::vec3 to, std::uint32_t mask) const = 0;
-  // Makes the answers cover every collider of the level, also those whose
-  // objects have not woken yet (grids are built while the scene sets up).
+  // Between these two the answers cover every collider of the level, also
+  // those whose objects have not woken yet (grids are built while the
+  // scene sets up).
   virtual void IncludeWakingColliders() const {}
+  virtual void ExcludeWakingColliders() const {}
 };
 
 // The scene's own physics; what the grid builder and the build manager use

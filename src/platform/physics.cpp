@@ -20,6 +20,7 @@ struct PhysicsAccess {
   struct State {
     PhysicsWorld world;
     std::vector<Collider*> enabled;  // colliders whose proxy is enabled
+    std::vector<Collider*> waking;   // entered before their own enable
     std::uint64_t syncedClock = ~std::uint64_t{0};
     bool hooked = false;
     std::vector<ColliderId> ids;
@@ -326,11 +327,21 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 
 void Physics::SyncTransforms() { PhysicsAccess::SyncAll(); }
 
-void Physics::EnterSceneColliders() {
+void Physics::EnterWakingColliders() {
   for (Collider* c : FindObjectsOfType<Collider>(true)) {
     if (c->isActiveAndEnabled() || !c->enabled() || !SwitchedOnToRoot(c->gameObject())) continue;
     c->Enter();
+    S().waking.push_back(c);
   }
+}
+
+// A collider still waiting for its enable leaves again: should its object
+// be switched off before it wakes, nothing of it stays in the world.
+void Physics::LeaveWakingColliders() {
+  for (Collider* c : S().waking) {
+    if (!c->isActiveAndEnabled()) c->OnDisable();
+  }
+  S().waking.clear();
 }
 
 void Physics::StepContacts() {

@@ -169,11 +169,12 @@ class Physics {
   // Brings every proxy up to date now (queries do it by themselves).
   static void SyncTransforms();
   // Puts the colliders of the loaded scenes that will be enabled once their
-  // objects wake into the world now: a manager that asks about the ground
-  // and the scenery while its scene is still waking (a platform's grid
-  // built during the level's set-up) sees what the player will see. Their
-  // own enable later finds them there.
-  static void EnterSceneColliders();
+  // objects wake into the world until LeaveWakingColliders: a manager that
+  // asks about the ground and the scenery while its scene is still waking
+  // (a platform's grid built during the level's set-up) sees what the
+  // player will see. A collider whose own enable ran in between stays.
+  static void EnterWakingColliders();
+  static void LeaveWakingColliders();
   // Re-reads every collider (fields included), finds the contacts begun
   // since the last step and tells the listeners; the engine calls it after
   // every fixed step.

@@ -183,5 +183,31 @@ TEST_F(ColliderTest, ShotHearsItsFirstTouchOnceAndShotsPassThroughEachOther) {
   EXPECT_EQ(d->touched, (std::vector{c->gameObject()}));
 }
 
+// While a scene wakes, a manager may ask about colliders whose objects have
+// not woken yet; one whose object is switched off before it wakes leaves
+// nothing behind.
+TEST_F(ColliderTest, WakingCollidersAnswerUntilLeftAndSwitchedOffOnesLeaveNothing) {
+  const Ray down{glm::vec3(0, 10, 0), glm::vec3(0, -1, 0)};
+  const Ray downAside{glm::vec3(5, 10, 0), glm::vec3(0, -1, 0)};
+  {
+    ActivationBatch batch;
+    GameObject* ground = GameObject::Create("Ground");
+    ground->AddComponent<BoxCollider>();
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform().SetPosition(glm::vec3(5, 0, 0));
+    crate->AddComponent<BoxCollider>();
+    EXPECT_FALSE(Physics::Raycast(down));  // nothing has woken
+    Physics::EnterWakingColliders();
+    EXPECT_TRUE(Physics::Raycast(down));
+    EXPECT_TRUE(Physics::Raycast(downAside));
+    crate->SetActive(false);
+    Physics::LeaveWakingColliders();
+    EXPECT_FALSE(Physics::Raycast(down));
+  }
+  EXPECT_TRUE(Physics::Raycast(down));        // the ground woke
+  EXPECT_FALSE(Physics::Raycast(downAside));  // the crate never did
+  EXPECT_EQ(Physics::ColliderCount(), 1u);
+}
+
 }  // namespace
 }  // namespace vk
