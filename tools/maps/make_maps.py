@@ -463,7 +463,7 @@ MILITARY_BASE = {
     ],
     "towers": [
         {"kind": "SentryGun", "pos": (-18.75, 13.25)},
-        {"kind": "MortarPit", "pos": (-1.25, 6.75)},
+        {"kind": "MortarPit", "pos": (-25.25, 17.75)},
         {"kind": "SentryGun", "pos": (-2.25, -7.25)},
     ],
 }
@@ -511,8 +511,8 @@ MILITARY_BASE_SAND = {
     ],
     "towers": [
         {"kind": "SentryGun", "pos": (-3.25, 17.75)},
+        {"kind": "MortarPit", "pos": (3.25, 20.25)},
         {"kind": "SentryGun", "pos": (-8.25, -0.75)},
-        {"kind": "MortarPit", "pos": (-5.75, -15.25)},
     ],
 }
 
@@ -563,7 +563,7 @@ SUNNY = {
     "obstacles": meadow_hedges(),
     "towers": [
         {"kind": "SentryGun", "pos": (-25.75, 12.25)},
-        {"kind": "SentryGun", "pos": (-25.75, 5.75)},
+        {"kind": "MortarPit", "pos": (-25.75, 5.75)},
         {"kind": "SentryGun", "pos": (24.75, -7.25)},
     ],
 }
