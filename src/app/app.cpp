@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <charconv>
+
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/resources.h"
@@ -12,6 +14,7 @@
 #include "platform/time.h"
 
 #include "app/demo_scene.h"
+#include "progress/map_table.h"
 #include "platform/ui/demo_ui.h"
 
 #if VELKIN_HAVE_GL
@@ -68,8 +71,12 @@ bool LoadFirstScene(const Options& opt) {
     // A number picks a scene of the build list by its index.
     if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
       const auto& list = vk::SceneManager::buildList();
-      const std::size_t i = std::stoul(name);
-      if (i < list.size()) name = list[i];
+      std::size_t i = 0;
+      const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), i);
+      if (ec == std::errc() && end == name.data() + name.size() && i < list.size()) name = list[i];
+    } else if (const td::MapEntry* map = td::FindMapByCaption(name)) {
+      // A map's caption, as the map menu shows it, picks its scene.
+      name = map->scene;
     }
     if (!vk::SceneManager::LoadNow(name)) {
       std::fprintf(stderr, "velkin-td: no scene '%s'\n", opt.scene.c_str());
@@ -91,7 +98,7 @@ void AddFlags(CLI::App& cli, Options& opt) {
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", opt.seed, "the game's random seed (default: from the clock)")->check(CLI::NonNegativeNumber);
   cli.add_option("--data-dir", opt.dataDir, "the player's data folder (store, log, screenshots)");
-  cli.add_option("--scene", opt.scene, "a scene of the build list by name or index");
+  cli.add_option("--scene", opt.scene, "a scene of the build list by name, index or map caption");
   cli.add_option("--width", opt.width, "window width in pixels (default 1280)")->check(CLI::Range(64, 16384));
   cli.add_option("--height", opt.height, "window height in pixels (default 720)")->check(CLI::Range(64, 16384));
   cli.add_flag("--fullscreen", opt.fullscreen, "fill the screen");

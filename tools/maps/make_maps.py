@@ -117,6 +117,7 @@ def managers(m):
     bm = {"buildMode": "PointNBuild", "gridSize": GRID, "disableBuildWhenInPlay": False,
           "autoAdjustTextureToGrid": True, "unavailableTowerIDList": []}
     return [
+        obj("CurrentScene", components=[component("CurrentScene", {"_name": m["caption"]})]),
         obj("GameControl", components=[component("GameControl", gc)]),
         obj("ResourceManager", components=[component("ResourceManager", rm)]),
         obj("ObjectPoolManager", components=[component("ObjectPoolManager")]),
