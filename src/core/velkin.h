@@ -26,6 +26,7 @@ class Unit;
 class UnitTower;
 class UnitCreep;
 class FPSWeapon;
+struct UnitIndexState;
 struct Ability;
 struct Perk;
 
@@ -164,6 +165,8 @@ class Velkin {
   static inline std::vector<std::shared_ptr<Perk>>* perkDBList = nullptr;
   static inline std::vector<FPSWeapon*>* fpsWeaponDBList = nullptr;            // weapon templates
   static inline bool init = false;  // the lists have been loaded
+  // The live units filed by position for range queries (units/unit_index.h).
+  static inline UnitIndexState* unitIndex = nullptr;
 
   // Loads the four lists from their databases, once per program run. Game
   // control calls it when a game scene starts.

@@ -7,6 +7,7 @@
 #include "platform/handle.h"
 #include "platform/transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ class GameObject : public Tracked {
   [[nodiscard]] GameObject* FindDeep(std::string_view name) const;
 
   [[nodiscard]] Scene* scene() const noexcept { return scene_; }
+  // Grows each time an object becomes a root: a scene lists its roots in
+  // this order, so it places a root among the others without a search.
+  [[nodiscard]] std::uint64_t rootOrder() const noexcept { return rootOrder_; }
   [[nodiscard]] bool isTemplate() const noexcept { return scene_ == nullptr; }
   [[nodiscard]] bool destroyPending() const noexcept { return destroyPending_; }
 
@@ -129,6 +133,7 @@ class GameObject : public Tracked {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;
+  std::uint64_t rootOrder_ = 0;
 };
 
 template <typename T>

@@ -72,6 +72,7 @@ Transform::Transform(GameObject* owner) : owner_(owner), freshStep_(Time::fixedS
 
 void Transform::BeforePoseChange() {
   changedAt_ = ++clock_;
+  if (watchedBelow_ > 0) ++watchedClock_;
   const std::int64_t step = Time::fixedStepCount();
   if (!Time::inFixedStep() || step == freshStep_) {
     poseStep_ = -1;
@@ -181,13 +182,19 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   const glm::vec3 wp = position();
   const glm::quat wr = rotation();
   const glm::vec3 ws = lossyScale();
+  const int watched = watchedBelow_;
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), this));
+    if (watched) parent_->AddWatchedBelow(-watched);
   }
   parent_ = parent;
   changedAt_ = ++clock_;
-  if (parent_) parent_->children_.push_back(this);
+  if (watched) ++watchedClock_;
+  if (parent_) {
+    parent_->children_.push_back(this);
+    if (watched) parent_->AddWatchedBelow(watched);
+  }
   if (keepWorld) {
     SetPosition(wp);
     SetRotation(wr);
@@ -196,6 +203,17 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
                             ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   SnapInterpolation();
+}
+
+void Transform::SetWatched(bool on) {
+  if (!on && watches_ == 0) return;
+  watches_ += on ? 1 : -1;
+  AddWatchedBelow(on ? 1 : -1);
+  ++watchedClock_;
+}
+
+void Transform::AddWatchedBelow(int delta) {
+  for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += delta;
 }
 
 glm::mat4 Transform::InterpolatedWorldMatrix(float alpha) const {

@@ -93,10 +93,22 @@ class Transform {
   // Ticks the clock for a change the pose does not show (a layer change).
   static void Tick() noexcept { ++clock_; }
 
+  // ---- watched transforms ----
+  // An index that keeps objects by world position (the game's unit index)
+  // marks their transforms watched; the watched clock ticks only when the
+  // world pose of a watched transform may have changed (its own change, an
+  // ancestor's, a new parent), so the index need not look again after
+  // shots and other unwatched objects moved. Calls nest: a transform is
+  // watched until every SetWatched(true) has its SetWatched(false).
+  void SetWatched(bool on);
+  [[nodiscard]] static std::uint64_t watchedClock() noexcept { return watchedClock_; }
+
  private:
   friend class GameObject;
   friend struct WorldAccess;
   void BeforePoseChange();
+  // Adds `delta` to the watched count of this transform and its ancestors.
+  void AddWatchedBelow(int delta);
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -114,6 +126,9 @@ class Transform {
   std::int64_t freshStep_ = -1;
   std::uint64_t changedAt_ = 0;
   static inline std::uint64_t clock_ = 0;
+  int watches_ = 0;       // SetWatched(true) calls on this transform still in force
+  int watchedBelow_ = 0;  // watches on this transform and everything below it
+  static inline std::uint64_t watchedClock_ = 0;
 };
 
 // Quaternion from Euler degrees in the order Z, X, Y.

@@ -32,6 +32,7 @@ struct World {
   std::vector<std::function<void(const Scene&)>> sceneListeners;
   std::vector<std::function<void()>> hooks[3];
   RemapFieldsFn remapHook = nullptr;
+  std::uint64_t rootOrders = 0;  // the last root order handed out
 
   // The handle table and the routine scheduler must outlive the world,
   // whose end frees objects: make sure they exist before it.
@@ -151,6 +152,7 @@ struct WorldAccess {
   }
 
   static void AddRoot(GameObject* go) {
+    go->rootOrder_ = ++W().rootOrders;
     if (go->scene_) go->scene_->roots_.push_back(go);
     else W().detachedRoots.insert(go);
   }

@@ -7,6 +7,7 @@
 #include "core/object_pool.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "units/unit_index.h"
 
 namespace td {
 
@@ -41,6 +42,11 @@ void Unit::Awake() {
     }
   }
 }
+
+Unit::~Unit() { UnitIndex::Remove(*this); }
+
+void Unit::OnEnable() { UnitIndex::Add(*this); }
+void Unit::OnDisable() { UnitIndex::Remove(*this); }
 
 // A copy's transform fields point at the copy's own parts.
 void Unit::RemapReferences(const vk::CloneMap& map) {

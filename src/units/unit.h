@@ -138,8 +138,16 @@ class Unit : public vk::Component {
   float cdABMul = 0;
   UnitAnimation* uAnimation = nullptr;
 
+  Unit() = default;
+  Unit(const Unit&) = default;
+  ~Unit() override;
+
   // ---- engine hooks
   void Awake() override;
+  // An enabled unit is in the unit index, which range queries ask; a
+  // subclass that has its own OnEnable/OnDisable calls these too.
+  void OnEnable() override;
+  void OnDisable() override;
   void FixedUpdate() override;
   void RemapReferences(const vk::CloneMap& map) override;
 
@@ -257,6 +265,16 @@ class Unit : public vk::Component {
   vk::Routine Destroyed_(float delay);
 
  private:
+  friend class UnitIndex;
+  // The unit's place in the unit index; a copy starts outside it.
+  struct IndexSlot {
+    std::size_t at = static_cast<std::size_t>(-1);
+    IndexSlot() = default;
+    IndexSlot(const IndexSlot&) noexcept {}
+    IndexSlot& operator=(const IndexSlot&) noexcept { return *this; }
+  };
+  IndexSlot indexSlot_;
+
   vk::Routine StunRoutine();
   vk::Routine SlowRoutine(Slow slow);
   vk::Routine DotRoutine(Dot dot);

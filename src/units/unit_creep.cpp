@@ -65,10 +65,12 @@ void UnitCreep::Awake() {
 }
 
 void UnitCreep::OnEnable() {
+  Unit::OnEnable();
   SubPath::Subscribe(SubPath::PathChangedHandler::Of<&UnitCreep::OnSubPathChanged>(this));
 }
 
 void UnitCreep::OnDisable() {
+  Unit::OnDisable();
   SubPath::Unsubscribe(SubPath::PathChangedHandler::Of<&UnitCreep::OnSubPathChanged>(this));
 }
 

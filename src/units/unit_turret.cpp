@@ -15,14 +15,11 @@
 #include "units/shoot_object.h"
 #include "units/unit.h"
 #include "units/unit_attack.h"
+#include "units/unit_index.h"
 
 namespace td {
 
 namespace {
-
-bool OnMask(const vk::GameObject* go, LayerMask mask) {
-  return (mask >> static_cast<unsigned>(go->layer())) & 1u;
-}
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 glm::quat Pitch(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
@@ -45,18 +42,7 @@ ShootObject* FirstShootObject(const Unit& u) {
 // ============================================================ range query
 
 void UnitsInRange(const glm::vec3& pos, float range, float minRange, LayerMask mask, std::vector<Unit*>& out) {
-  out.clear();
-  for (vk::Scene* s : {vk::SceneManager::active(), vk::SceneManager::persistent()}) {
-    if (!s) continue;
-    for (vk::GameObject* r : s->roots()) r->CollectInChildren<Unit>(out, false);
-  }
-  const float r2 = range * range, min2 = minRange * minRange;
-  std::erase_if(out, [&](Unit* u) {
-    if (u->destroyed || !u->isActiveAndEnabled() || !OnMask(u->gameObject(), mask)) return true;
-    const glm::vec3 d = u->transform().position() - pos;
-    const float d2 = glm::dot(d, d);
-    return d2 > r2 || d2 < min2;
-  });
+  UnitIndex::Query(pos, range, minRange, mask, out);
 }
 
 // ============================================================ target scan

@@ -18,9 +18,10 @@ namespace td {
 class Unit;
 
 // The live units (not destroyed, in an active object) on the mask's layers
-// whose position lies within range and not nearer than minRange, in a
-// stable order. `out` is cleared and refilled, so a caller that keeps it
-// allocates nothing once it has grown.
+// whose position lies within range and not nearer than minRange, in the
+// scene's order, found through the unit index (units/unit_index.h). `out`
+// is cleared and refilled, so a caller that keeps it allocates nothing once
+// it has grown.
 void UnitsInRange(const glm::vec3& pos, float range, float minRange, LayerMask mask, std::vector<Unit*>& out);
 
 // One scan: drops a target that died, walked out of range or out of the

@@ -87,4 +87,53 @@ TEST_F(Transforms, DrawingInterpolatesBetweenFixedSteps) {
   EXPECT_FLOAT_EQ(go->transform().InterpolatedWorldMatrix(0.5f)[3].x, go->transform().position().x);
 }
 
+// An index that keeps objects by position watches their transforms: its
+// clock moves when a watched pose may have changed, and only then.
+TEST_F(Transforms, WatchedClockMovesOnlyForWatchedPoses) {
+  vk::GameObject* cart = vk::GameObject::Create("cart");
+  vk::GameObject* rider = vk::GameObject::Create("rider", cart);
+  vk::GameObject* shot = vk::GameObject::Create("shot");
+  vk::GameObject* other = vk::GameObject::Create("other");
+  rider->transform().SetWatched(true);
+
+  auto ticks = [](auto&& change) {
+    const std::uint64_t before = vk::Transform::watchedClock();
+    change();
+    return vk::Transform::watchedClock() != before;
+  };
+  EXPECT_FALSE(ticks([&] { shot->transform().SetPosition({1, 2, 3}); }));
+  EXPECT_TRUE(ticks([&] { rider->transform().SetLocalPosition({0, 1, 0}); }));
+  EXPECT_TRUE(ticks([&] { cart->transform().SetEulerAngles({0, 90, 0}); }));  // carries the rider
+  EXPECT_TRUE(ticks([&] { rider->SetParent(other); }));
+  EXPECT_FALSE(ticks([&] { cart->transform().SetPosition({5, 0, 0}); }));  // no longer carries it
+  EXPECT_TRUE(ticks([&] { other->transform().SetLocalScale({2, 2, 2}); }));
+
+  // Watches nest: the rider stays watched until both are taken back.
+  rider->transform().SetWatched(true);
+  rider->transform().SetWatched(false);
+  EXPECT_TRUE(ticks([&] { other->transform().SetPosition({0, 0, 1}); }));
+  rider->transform().SetWatched(false);
+  rider->transform().SetWatched(false);  // one too many is ignored
+  EXPECT_FALSE(ticks([&] { other->transform().SetPosition({0, 0, 2}); }));
+  EXPECT_FALSE(ticks([&] { rider->transform().SetPosition({0, 0, 2}); }));
+}
+
+// A scene lists its roots in the order they became roots.
+TEST_F(Transforms, RootOrderFollowsTheScenesRoots) {
+  vk::GameObject* a = vk::GameObject::Create("a");
+  vk::GameObject* b = vk::GameObject::Create("b");
+  vk::GameObject* c = vk::GameObject::Create("c", a);
+  EXPECT_LT(a->rootOrder(), b->rootOrder());
+  a->SetParent(b);
+  c->SetParent(nullptr);
+  a->SetParent(nullptr);
+  const auto& roots = vk::SceneManager::active()->roots();
+  ASSERT_EQ(roots.size(), 3u);
+  EXPECT_EQ(roots[0], b);
+  EXPECT_EQ(roots[1], c);
+  EXPECT_EQ(roots[2], a);
+  EXPECT_LT(b->rootOrder(), c->rootOrder());
+  EXPECT_LT(c->rootOrder(), a->rootOrder());
+}
+
 }  // namespace

@@ -1,0 +1,256 @@
+#include "units/unit_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/transform.h"
+#include "units/unit.h"
+
+namespace td {
+
+namespace {
+
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+constexpr float kCell = 4.0f;   // world units; about the spacing of creeps on a crowded road
+constexpr int kMaxCells = 512;  // per axis; a wider spread gets larger cells
+
+bool OnMask(const vk::GameObject* go, LayerMask mask) {
+  return (mask >> static_cast<unsigned>(go->layer())) & 1u;
+}
+
+// 0 for the active scene, 1 for the kept one, -1 for any other.
+int SceneRank(const vk::GameObject* go) {
+  const vk::Scene* s = go->scene();
+  if (s && s == vk::SceneManager::active()) return 0;
+  if (s && s == vk::SceneManager::persistent()) return 1;
+  return -1;
+}
+
+// The filter of a walk over the scene, on the unit's live position.
+bool Passes(const Unit* u, const glm::vec3& pos, float r2, float min2, LayerMask mask) {
+  if (u->destroyed || !u->isActiveAndEnabled() || !OnMask(u->gameObject(), mask)) return false;
+  const glm::vec3 d = u->transform().position() - pos;
+  const float d2 = glm::dot(d, d);
+  return !(d2 > r2 || d2 < min2);
+}
+
+}  // namespace
+
+// What the index keeps: the units, and their grid as filed at `filedAt`.
+struct UnitIndexState {
+  struct Entry {
+    glm::vec3 at;
+    Unit* unit;
+  };
+  struct Key {
+    Unit* unit;
+    std::uint32_t begin, end;  // into keyParts
+  };
+
+  std::vector<Unit*> units;
+  std::vector<Entry> staging;  // the units as read, before filing
+  bool membersChanged = true;
+  std::uint64_t filedAt = 0;
+
+  // The grid: cells of `cell` world units from (originX, originZ), `nx` by
+  // `nz`; cellStart has one more element than there are cells.
+  float cell = kCell, originX = 0, originZ = 0;
+  int nx = 0, nz = 0;
+  std::vector<std::uint32_t> cellStart;
+  std::vector<Entry> entries;
+  std::vector<Unit*> unfiled;  // at a position that is not a finite number: tested by every query
+  std::vector<std::uint32_t> cellOf;
+
+  // Scratch of the scene-order sort.
+  std::vector<Key> keys;
+  std::vector<std::uint64_t> keyParts;
+
+  void Refile();
+  void SortBySceneOrder(std::vector<Unit*>& list);
+};
+
+namespace {
+
+UnitIndexState& S() {
+  if (!Velkin::unitIndex) Velkin::unitIndex = new UnitIndexState;
+  return *Velkin::unitIndex;
+}
+
+}  // namespace
+
+/*
+ * Files every unit in the cell of its position by a counting sort: one pass
+ * to find the extent and count, one to place. Cells are square; a spread
+ * wider than kMaxCells cells makes them larger.
+ */
+void UnitIndexState::Refile() {
+  filedAt = vk::Transform::watchedClock();
+  membersChanged = false;
+  staging.clear();
+  unfiled.clear();
+  float minX = std::numeric_limits<float>::max(), minZ = minX;
+  float maxX = std::numeric_limits<float>::lowest(), maxZ = maxX;
+  for (Unit* u : units) {
+    const glm::vec3 p = u->transform().position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+      unfiled.push_back(u);
+      continue;
+    }
+    staging.push_back({p, u});
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minZ = std::min(minZ, p.z);
+    maxZ = std::max(maxZ, p.z);
+  }
+  entries.resize(staging.size());
+  if (staging.empty()) {
+    nx = nz = 0;
+    cellStart.assign(1, 0);
+    return;
+  }
+  const double spread = std::max(double(maxX) - minX, double(maxZ) - minZ);
+  cell = float(std::max(double(kCell), spread / (kMaxCells - 1) * 1.001));
+  originX = minX;
+  originZ = minZ;
+  nx = std::clamp(int((double(maxX) - minX) / cell) + 1, 1, kMaxCells);
+  nz = std::clamp(int((double(maxZ) - minZ) / cell) + 1, 1, kMaxCells);
+  cellStart.assign(std::size_t(nx) * std::size_t(nz) + 1, 0);
+  cellOf.resize(staging.size());
+  for (std::size_t i = 0; i < staging.size(); ++i) {
+    const int cx = std::min(nx - 1, int((staging[i].at.x - originX) / cell));
+    const int cz = std::min(nz - 1, int((staging[i].at.z - originZ) / cell));
+    cellOf[i] = std::uint32_t(cz * nx + cx);
+    ++cellStart[cellOf[i] + 1];
+  }
+  for (std::size_t i = 1; i < cellStart.size(); ++i) cellStart[i] += cellStart[i - 1];
+  // Each cell's write cursor starts at its first slot; afterwards every
+  // cursor stands at the next cell's start, so shifting restores the starts.
+  for (std::size_t i = 0; i < staging.size(); ++i) entries[cellStart[cellOf[i]]++] = staging[i];
+  for (std::size_t i = cellStart.size() - 1; i > 0; --i) cellStart[i] = cellStart[i - 1];
+  cellStart[0] = 0;
+}
+
+/*
+ * Puts the list in the order a walk over the scene meets the units: scenes
+ * (active, then kept), roots in the order they became roots, and inside an
+ * object first its own components in order, then its children in order.
+ * Each unit's key is that path; an own component's step sorts before any
+ * child's.
+ */
+void UnitIndexState::SortBySceneOrder(std::vector<Unit*>& list) {
+  if (list.size() < 2) return;
+  constexpr std::uint64_t kChild = std::uint64_t{1} << 40;
+  keys.clear();
+  keyParts.clear();
+  for (Unit* u : list) {
+    const auto begin = std::uint32_t(keyParts.size());
+    const vk::GameObject* go = u->gameObject();
+    const auto& comps = go->components();
+    std::uint64_t own = 0;
+    while (own < comps.size() && comps[own].get() != u) ++own;
+    keyParts.push_back(own);  // the path is built leaf first, then reversed
+    const vk::GameObject* g = go;
+    for (; g->parent(); g = g->parent()) keyParts.push_back(kChild + std::uint64_t(g->transform().GetSiblingIndex()));
+    keyParts.push_back(g->rootOrder());
+    keyParts.push_back(std::uint64_t(SceneRank(g)));
+    std::reverse(keyParts.begin() + begin, keyParts.end());
+    keys.push_back({u, begin, std::uint32_t(keyParts.size())});
+  }
+  const std::vector<std::uint64_t>& parts = keyParts;
+  std::sort(keys.begin(), keys.end(), [&parts](const Key& a, const Key& b) {
+    return std::lexicographical_compare(parts.begin() + a.begin, parts.begin() + a.end, parts.begin() + b.begin,
+                                        parts.begin() + b.end);
+  });
+  for (std::size_t i = 0; i < keys.size(); ++i) list[i] = keys[i].unit;
+}
+
+// ============================================================ membership
+
+void UnitIndex::Add(Unit& u) {
+  UnitIndexState& s = S();
+  if (u.indexSlot_.at != kNone) return;
+  u.indexSlot_.at = s.units.size();
+  s.units.push_back(&u);
+  s.membersChanged = true;
+  u.transform().SetWatched(true);
+}
+
+void UnitIndex::Remove(Unit& u) {
+  if (u.indexSlot_.at == kNone || !Velkin::unitIndex) return;
+  UnitIndexState& s = S();
+  const std::size_t at = u.indexSlot_.at;
+  Unit* last = s.units.back();
+  s.units[at] = last;
+  last->indexSlot_.at = at;
+  s.units.pop_back();
+  u.indexSlot_.at = kNone;
+  s.membersChanged = true;
+  u.transform().SetWatched(false);
+}
+
+std::size_t UnitIndex::Count() { return Velkin::unitIndex ? Velkin::unitIndex->units.size() : 0; }
+
+// ============================================================ queries
+
+/*
+ * The cells the ball's square covers, tested on the filed positions (which
+ * are the live ones: the index files again whenever a unit may have moved),
+ * then the walk's own test on the live position, then the scene's order.
+ * A query the grid cannot bound (a position or range that is not a finite
+ * number) tests every unit.
+ */
+void UnitIndex::Query(const glm::vec3& pos, float range, float minRange, LayerMask mask, std::vector<Unit*>& out) {
+  out.clear();
+  UnitIndexState& s = S();
+  const float r2 = range * range, min2 = minRange * minRange;
+  const bool bounded = std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z) && std::isfinite(r2);
+  if (!bounded) {
+    for (Unit* u : s.units)
+      if (Passes(u, pos, r2, min2, mask) && SceneRank(u->gameObject()) >= 0) out.push_back(u);
+    s.SortBySceneOrder(out);
+    return;
+  }
+  if (s.membersChanged || s.filedAt != vk::Transform::watchedClock()) s.Refile();
+  for (Unit* u : s.unfiled)
+    if (Passes(u, pos, r2, min2, mask) && SceneRank(u->gameObject()) >= 0) out.push_back(u);
+  if (s.nx > 0) {
+    const float reach = std::sqrt(r2) * 1.0001f + 1e-4f;
+    const auto cellAt = [&s](float v, float origin, int n) {
+      return int(std::clamp((v - origin) / s.cell, -1.0f, float(n)));
+    };
+    const int x0 = std::max(0, cellAt(pos.x - reach, s.originX, s.nx));
+    const int x1 = std::min(s.nx - 1, cellAt(pos.x + reach, s.originX, s.nx));
+    const int z0 = std::max(0, cellAt(pos.z - reach, s.originZ, s.nz));
+    const int z1 = std::min(s.nz - 1, cellAt(pos.z + reach, s.originZ, s.nz));
+    const float loose = reach * reach;
+    for (int z = z0; z <= z1; ++z) {
+      const std::uint32_t* row = s.cellStart.data() + std::size_t(z) * std::size_t(s.nx);
+      for (std::uint32_t i = row[x0]; i < row[x1 + 1]; ++i) {
+        const UnitIndexState::Entry& e = s.entries[i];
+        const glm::vec3 d = e.at - pos;
+        if (glm::dot(d, d) > loose) continue;
+        if (Passes(e.unit, pos, r2, min2, mask) && SceneRank(e.unit->gameObject()) >= 0) out.push_back(e.unit);
+      }
+    }
+  }
+  s.SortBySceneOrder(out);
+}
+
+void UnitIndex::QueryByScan(const glm::vec3& pos, float range, float minRange, LayerMask mask,
+                            std::vector<Unit*>& out) {
+  out.clear();
+  for (vk::Scene* sc : {vk::SceneManager::active(), vk::SceneManager::persistent()}) {
+    if (!sc) continue;
+    for (vk::GameObject* r : sc->roots()) r->CollectInChildren<Unit>(out, false);
+  }
+  const float r2 = range * range, min2 = minRange * minRange;
+  std::erase_if(out, [&](Unit* u) { return !Passes(u, pos, r2, min2, mask); });
+}
+
+}  // namespace td
