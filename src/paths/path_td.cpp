@@ -178,13 +178,22 @@ float PathTD::GetPathDistance(int wpID) const {
   if (wpID - 1 >= int(wpSectionList.size())) return 0;
   glm::vec3 prev = wpSectionList[std::size_t(wpID - 1)].GetEndPos();
   float sum = 0;
-  std::vector<glm::vec3> pts;
+  // Read in place, not copied out: every creep asks this when it spawns.
   for (int i = wpID; i < int(wpSectionList.size()); ++i) {
-    GetWPSectionPath(i, pts);
-    if (pts.empty()) continue;
-    sum += glm::distance(prev, pts.front());
-    for (std::size_t k = 1; k < pts.size(); ++k) sum += glm::distance(pts[k - 1], pts[k]);
-    prev = pts.back();
+    const WPSection& s = wpSectionList[std::size_t(i)];
+    if (s.isPlatform) {
+      const SubPath* sp = s.GetSubPath();
+      if (!sp || sp->path.empty()) continue;
+      const Route& pts = sp->path;
+      sum += glm::distance(prev, pts.front());
+      for (std::size_t k = 1; k < pts.size(); ++k) sum += glm::distance(pts[k - 1], pts[k]);
+      prev = pts.back();
+      continue;
+    }
+    const vk::GameObject* w = s.waypointT.get();
+    const glm::vec3 p = w ? w->transform().position() : glm::vec3(0.0f);
+    sum += glm::distance(prev, p);
+    prev = p;
   }
   return sum;
 }

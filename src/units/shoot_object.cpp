@@ -47,6 +47,7 @@ void ShootObject::Awake() {
   thisObj = gameObject();
   thisT = &transform();
   thisObj->SetLayer(Velkin::GetLayerShootObject());
+  splash_.reserve(64);  // room for a crowd in the blast before the copy is first fired
   if (autoSearchLineRenderer) {
     for (vk::LineRenderer* l : thisObj->GetComponentsInChildren<vk::LineRenderer>(true))
       if (std::find(lineList.begin(), lineList.end(), l) == lineList.end()) lineList.push_back(l);

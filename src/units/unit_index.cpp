@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 constexpr float kCell = 4.0f;   // world units; about the spacing of creeps on a crowded road
 constexpr int kMaxCells = 512;  // per axis; a wider spread gets larger cells
+constexpr std::size_t kFirstRoom = 64;  // units a caller's list has room for from its first query
 
 bool OnMask(const vk::GameObject* go, LayerMask mask) {
   return (mask >> static_cast<unsigned>(go->layer())) & 1u;
@@ -92,6 +93,12 @@ UnitIndexState& S() {
 void UnitIndexState::Refile() {
   filedAt = vk::Transform::watchedClock();
   membersChanged = false;
+  // Room for every unit in the sort's scratch too, so a crowd bunching up
+  // in one place never makes a query allocate.
+  if (keys.capacity() < units.size()) {
+    keys.reserve(units.size() * 2);
+    keyParts.reserve(units.size() * 8);
+  }
   staging.clear();
   unfiled.clear();
   float minX = std::numeric_limits<float>::max(), minZ = minX;
@@ -207,6 +214,7 @@ std::size_t UnitIndex::Count() { return Velkin::unitIndex ? Velkin::unitIndex->u
  */
 void UnitIndex::Query(const glm::vec3& pos, float range, float minRange, LayerMask mask, std::vector<Unit*>& out) {
   out.clear();
+  if (out.capacity() < kFirstRoom) out.reserve(kFirstRoom);  // one allocation for a fresh list, not several
   UnitIndexState& s = S();
   const float r2 = range * range, min2 = minRange * minRange;
   const bool bounded = std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z) && std::isfinite(r2);

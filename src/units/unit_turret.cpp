@@ -21,6 +21,8 @@ namespace td {
 
 namespace {
 
+constexpr std::size_t kScanRoom = 256;  // units in range a scan's lists hold before they grow
+
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 glm::quat Pitch(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
 
@@ -94,8 +96,11 @@ void ScanForTarget(Unit& u) {
 }
 
 vk::Routine ScanForTargetRoutine(Unit& u) {
+  // Room for a crowd from the start: the lists are reused by every scan.
   std::vector<Unit*> inRange;
   std::vector<TargetCandidate> candidates;
+  inRange.reserve(kScanRoom);
+  candidates.reserve(kScanRoom);
   while (true) {
     Scan(u, inRange, candidates);
     co_await vk::WaitSeconds(0.1);
