@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/game_object.h"
+#include "platform/lifetime.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -40,6 +41,9 @@ VK_REGISTER_COMPONENT(td::ObjectPoolManager, f) { (void)f; }
 // Copies destroyed by someone else (a scene object that took a copy with it)
 // leave the lists instead of being handed out again.
 void Pool::DropGone() {
+  // Nothing went anywhere since the last look: every copy is still usable.
+  if (lookedAt_ == vk::GoneEpoch()) return;
+  lookedAt_ = vk::GoneEpoch();
   const auto gone = [](const Copy& c) { return !Usable(c); };
   inactiveList.erase(std::remove_if(inactiveList.begin(), inactiveList.end(), gone), inactiveList.end());
   activeList.erase(std::remove_if(activeList.begin(), activeList.end(), gone), activeList.end());

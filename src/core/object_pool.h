@@ -52,6 +52,7 @@ struct Pool {
   void DropGone();
   vk::GameObject* MakeCopy(const glm::vec3& pos, const glm::quat& rot);
   std::uint32_t uses_ = 0;
+  std::uint64_t lookedAt_ = ~std::uint64_t{0};  // vk::GoneEpoch when DropGone last looked
 };
 
 class ObjectPoolManager : public vk::Component {

@@ -1,4 +1,5 @@
 #include "platform/handle.h"
+#include "platform/lifetime.h"
 
 #include <vector>
 
@@ -33,6 +34,7 @@ std::uint32_t AcquireSlot() {
 
 void ReleaseSlot(std::uint32_t slot) {
   SlotTable& t = Table();
+  CountGone();
   ++t.generation[slot];
   t.used[slot] = false;
   t.freeList.push_back(slot);
@@ -48,3 +50,11 @@ void TouchSlotTable() { (void)Table(); }
 std::uint32_t SlotGeneration(std::uint32_t slot) noexcept { return Table().generation[slot]; }
 
 }  // namespace vk::detail
+
+namespace vk {
+namespace {
+std::uint64_t g_gone = 0;  // what GoneEpoch reads
+}  // namespace
+std::uint64_t GoneEpoch() noexcept { return g_gone; }
+void detail::CountGone() noexcept { ++g_gone; }
+}  // namespace vk

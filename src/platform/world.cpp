@@ -1,6 +1,7 @@
 // Scene objects, components and their lifecycle; scenes and their loading.
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/lifetime.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -216,7 +217,12 @@ struct WorldAccess {
   static GameObject* NewObject(std::string name) { return new GameObject(std::move(name)); }
   static void Reindex(Component* c, std::size_t i) { c->listIndex_ = i; }
   // True the first time: the object is queued for the end of the frame.
-  static bool MarkDestroy(GameObject* go) { return !std::exchange(go->destroyPending_, true); }
+  static bool MarkDestroy(GameObject* go) {
+    if (go->destroyPending_) return false;
+    go->destroyPending_ = true;
+    detail::CountGone();
+    return true;
+  }
   static bool MarkDestroy(Component* c) { return !std::exchange(c->destroyPending_, true); }
   static void NameScene(Scene* s, std::string name) { s->name_ = std::move(name); }
 
