@@ -16,17 +16,17 @@ namespace td {
 
 namespace {
 
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-constexpr float kCell = 4.0f;   // world units; about the spacing of creeps on a crowded road
-constexpr int kMaxCells = 512;  // per axis; a wider spread gets larger cells
-constexpr std::size_t kFirstRoom = 64;  // units a caller's list has room for from its first query
+constexpr std::size_t kNotIndexed = std::numeric_limits<std::size_t>::max();
+constexpr float kIndexCell = 4.0f;   // world units; about the spacing of creeps on a crowded road
+constexpr int kIndexMaxCells = 512;  // per axis; a wider spread gets larger cells
+constexpr std::size_t kIndexListRoom = 64;  // units a caller's list has room for from its first query
 
-bool OnMask(const vk::GameObject* go, LayerMask mask) {
+bool OnIndexMask(const vk::GameObject* go, LayerMask mask) {
   return (mask >> static_cast<unsigned>(go->layer())) & 1u;
 }
 
 // 0 for the active scene, 1 for the kept one, -1 for any other.
-int SceneRank(const vk::GameObject* go) {
+int WalkSceneRank(const vk::GameObject* go) {
   const vk::Scene* s = go->scene();
   if (s && s == vk::SceneManager::active()) return 0;
   if (s && s == vk::SceneManager::persistent()) return 1;
@@ -34,8 +34,8 @@ int SceneRank(const vk::GameObject* go) {
 }
 
 // The filter of a walk over the scene, on the unit's live position.
-bool Passes(const Unit* u, const glm::vec3& pos, float r2, float min2, LayerMask mask) {
-  if (u->destroyed || !u->isActiveAndEnabled() || !OnMask(u->gameObject(), mask)) return false;
+bool PassesWalkTest(const Unit* u, const glm::vec3& pos, float r2, float min2, LayerMask mask) {
+  if (u->destroyed || !u->isActiveAndEnabled() || !OnIndexMask(u->gameObject(), mask)) return false;
   const glm::vec3 d = u->transform().position() - pos;
   const float d2 = glm::dot(d, d);
   return !(d2 > r2 || d2 < min2);
@@ -61,7 +61,7 @@ struct UnitIndexState {
 
   // The grid: cells of `cell` world units from (originX, originZ), `nx` by
   // `nz`; cellStart has one more element than there are cells.
-  float cell = kCell, originX = 0, originZ = 0;
+  float cell = kIndexCell, originX = 0, originZ = 0;
   int nx = 0, nz = 0;
   std::vector<std::uint32_t> cellStart;
   std::vector<Entry> entries;
@@ -78,7 +78,7 @@ struct UnitIndexState {
 
 namespace {
 
-UnitIndexState& S() {
+UnitIndexState& IndexState() {
   if (!Velkin::unitIndex) Velkin::unitIndex = new UnitIndexState;
   return *Velkin::unitIndex;
 }
@@ -88,7 +88,7 @@ UnitIndexState& S() {
 /*
  * Files every unit in the cell of its position by a counting sort: one pass
  * to find the extent and count, one to place. Cells are square; a spread
- * wider than kMaxCells cells makes them larger.
+ * wider than kIndexMaxCells cells makes them larger.
  */
 void UnitIndexState::Refile() {
   filedAt = vk::Transform::watchedClock();
@@ -122,11 +122,11 @@ void UnitIndexState::Refile() {
     return;
   }
   const double spread = std::max(double(maxX) - minX, double(maxZ) - minZ);
-  cell = float(std::max(double(kCell), spread / (kMaxCells - 1) * 1.001));
+  cell = float(std::max(double(kIndexCell), spread / (kIndexMaxCells - 1) * 1.001));
   originX = minX;
   originZ = minZ;
-  nx = std::clamp(int((double(maxX) - minX) / cell) + 1, 1, kMaxCells);
-  nz = std::clamp(int((double(maxZ) - minZ) / cell) + 1, 1, kMaxCells);
+  nx = std::clamp(int((double(maxX) - minX) / cell) + 1, 1, kIndexMaxCells);
+  nz = std::clamp(int((double(maxZ) - minZ) / cell) + 1, 1, kIndexMaxCells);
   cellStart.assign(std::size_t(nx) * std::size_t(nz) + 1, 0);
   cellOf.resize(staging.size());
   for (std::size_t i = 0; i < staging.size(); ++i) {
@@ -165,7 +165,7 @@ void UnitIndexState::SortBySceneOrder(std::vector<Unit*>& list) {
     const vk::GameObject* g = go;
     for (; g->parent(); g = g->parent()) keyParts.push_back(kChild + std::uint64_t(g->transform().GetSiblingIndex()));
     keyParts.push_back(g->rootOrder());
-    keyParts.push_back(std::uint64_t(SceneRank(g)));
+    keyParts.push_back(std::uint64_t(WalkSceneRank(g)));
     std::reverse(keyParts.begin() + begin, keyParts.end());
     keys.push_back({u, begin, std::uint32_t(keyParts.size())});
   }
@@ -180,8 +180,8 @@ void UnitIndexState::SortBySceneOrder(std::vector<Unit*>& list) {
 // ============================================================ membership
 
 void UnitIndex::Add(Unit& u) {
-  UnitIndexState& s = S();
-  if (u.indexSlot_.at != kNone) return;
+  UnitIndexState& s = IndexState();
+  if (u.indexSlot_.at != kNotIndexed) return;
   u.indexSlot_.at = s.units.size();
   s.units.push_back(&u);
   s.membersChanged = true;
@@ -189,14 +189,14 @@ void UnitIndex::Add(Unit& u) {
 }
 
 void UnitIndex::Remove(Unit& u) {
-  if (u.indexSlot_.at == kNone || !Velkin::unitIndex) return;
-  UnitIndexState& s = S();
+  if (u.indexSlot_.at == kNotIndexed || !Velkin::unitIndex) return;
+  UnitIndexState& s = IndexState();
   const std::size_t at = u.indexSlot_.at;
   Unit* last = s.units.back();
   s.units[at] = last;
   last->indexSlot_.at = at;
   s.units.pop_back();
-  u.indexSlot_.at = kNone;
+  u.indexSlot_.at = kNotIndexed;
   s.membersChanged = true;
   u.transform().SetWatched(false);
 }
@@ -214,19 +214,19 @@ std::size_t UnitIndex::Count() { return Velkin::unitIndex ? Velkin::unitIndex->u
  */
 void UnitIndex::Query(const glm::vec3& pos, float range, float minRange, LayerMask mask, std::vector<Unit*>& out) {
   out.clear();
-  if (out.capacity() < kFirstRoom) out.reserve(kFirstRoom);  // one allocation for a fresh list, not several
-  UnitIndexState& s = S();
+  if (out.capacity() < kIndexListRoom) out.reserve(kIndexListRoom);  // one allocation for a fresh list, not several
+  UnitIndexState& s = IndexState();
   const float r2 = range * range, min2 = minRange * minRange;
   const bool bounded = std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z) && std::isfinite(r2);
   if (!bounded) {
     for (Unit* u : s.units)
-      if (Passes(u, pos, r2, min2, mask) && SceneRank(u->gameObject()) >= 0) out.push_back(u);
+      if (PassesWalkTest(u, pos, r2, min2, mask) && WalkSceneRank(u->gameObject()) >= 0) out.push_back(u);
     s.SortBySceneOrder(out);
     return;
   }
   if (s.membersChanged || s.filedAt != vk::Transform::watchedClock()) s.Refile();
   for (Unit* u : s.unfiled)
-    if (Passes(u, pos, r2, min2, mask) && SceneRank(u->gameObject()) >= 0) out.push_back(u);
+    if (PassesWalkTest(u, pos, r2, min2, mask) && WalkSceneRank(u->gameObject()) >= 0) out.push_back(u);
   if (s.nx > 0) {
     const float reach = std::sqrt(r2) * 1.0001f + 1e-4f;
     const auto cellAt = [&s](float v, float origin, int n) {
@@ -243,7 +243,7 @@ void UnitIndex::Query(const glm::vec3& pos, float range, float minRange, LayerMa
         const UnitIndexState::Entry& e = s.entries[i];
         const glm::vec3 d = e.at - pos;
         if (glm::dot(d, d) > loose) continue;
-        if (Passes(e.unit, pos, r2, min2, mask) && SceneRank(e.unit->gameObject()) >= 0) out.push_back(e.unit);
+        if (PassesWalkTest(e.unit, pos, r2, min2, mask) && WalkSceneRank(e.unit->gameObject()) >= 0) out.push_back(e.unit);
       }
     }
   }
@@ -258,7 +258,7 @@ void UnitIndex::QueryByScan(const glm::vec3& pos, float range, float minRange, L
     for (vk::GameObject* r : sc->roots()) r->CollectInChildren<Unit>(out, false);
   }
   const float r2 = range * range, min2 = minRange * minRange;
-  std::erase_if(out, [&](Unit* u) { return !Passes(u, pos, r2, min2, mask); });
+  std::erase_if(out, [&](Unit* u) { return !PassesWalkTest(u, pos, r2, min2, mask); });
 }
 
 }  // namespace td
