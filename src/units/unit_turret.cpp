@@ -23,8 +23,8 @@ namespace {
 
 constexpr std::size_t kScanRoom = 256;  // units in range a scan's lists hold before they grow
 
-glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
-glm::quat Pitch(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
+glm::quat TurretYaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+glm::quat TurretPitch(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
 
 // The pitch (Euler x, -180..180, positive looks down) of a rotation.
 float PitchOf(const glm::quat& q) {
@@ -58,7 +58,7 @@ void Scan(Unit& u, std::vector<Unit*>& inRange, std::vector<TargetCandidate>& ca
 
   if (u.directionalTargeting) {
     u.dirScanRot = u.transform().rotation();
-    if (u.isTower) u.dirScanRot = u.dirScanRot * Yaw(u.dirScanAngle);
+    if (u.isTower) u.dirScanRot = u.dirScanRot * TurretYaw(u.dirScanAngle);
     if (u.scanDirT) u.scanDirT->SetRotation(u.dirScanRot);
   }
 
@@ -201,7 +201,7 @@ void AimTurret(Unit& u) {
       const glm::vec3 toAim = aim - barrel->position();
       const float e = toAim != glm::vec3(0) ? PitchOf(vk::LookRotation(toAim)) : 0.0f;
       const float k = std::min(1.0f, glm::distance(tpos, aim) / maxRange);
-      const glm::quat desired = turret->rotation() * Pitch(e - k * GetSOMaxAngle(u));
+      const glm::quat desired = turret->rotation() * TurretPitch(e - k * GetSOMaxAngle(u));
       barrel->SetRotation(vk::Slerp(barrel->rotation(), desired, frac));
       u.targetInLOS = vk::Angle(barrel->rotation(), desired) < u.aimTolerance;
       return;
@@ -212,7 +212,7 @@ void AimTurret(Unit& u) {
     glm::quat desired = dir != glm::vec3(0) ? vk::LookRotation(dir) : turret->rotation();
     if (u.rotateTurretAimInXAxis) {
       const float k = std::min(1.0f, glm::distance(tpos, look) / maxRange);
-      desired = desired * Pitch(-k * GetSOMaxAngle(u));
+      desired = desired * TurretPitch(-k * GetSOMaxAngle(u));
     }
     turret->SetRotation(vk::Slerp(turret->rotation(), desired, frac));
     u.targetInLOS = vk::Angle(turret->rotation(), desired) < u.aimTolerance;
@@ -224,8 +224,8 @@ void AimTurret(Unit& u) {
 
 void ChangeUnitScanAngle(Unit& u, int angle) {
   u.dirScanAngle = float(angle);
-  u.dirScanRot = u.transform().rotation() * Yaw(u.dirScanAngle);
-  if (u.turretObject && !u.target) u.turretObject->SetLocalRotation(Yaw(u.dirScanAngle));
+  u.dirScanRot = u.transform().rotation() * TurretYaw(u.dirScanAngle);
+  if (u.turretObject && !u.target) u.turretObject->SetLocalRotation(TurretYaw(u.dirScanAngle));
 }
 
 // ============================================================ support
