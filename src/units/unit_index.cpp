@@ -41,6 +41,12 @@ bool PassesWalkTest(const Unit* u, const glm::vec3& pos, float r2, float min2, L
   return !(d2 > r2 || d2 < min2);
 }
 
+// Room in the caller's list for every unit the query may find, with some to
+// spare: a list grows a few times while crowds grow, never during a query.
+void MakeRoom(std::vector<Unit*>& out, std::size_t bound) {
+  if (out.capacity() < bound) out.reserve(std::max(kIndexListRoom, bound + bound / 2));
+}
+
 }  // namespace
 
 // What the index keeps: the units, and their grid as filed at `filedAt`.
@@ -214,11 +220,11 @@ std::size_t UnitIndex::Count() { return Velkin::unitIndex ? Velkin::unitIndex->u
  */
 void UnitIndex::Query(const glm::vec3& pos, float range, float minRange, LayerMask mask, std::vector<Unit*>& out) {
   out.clear();
-  if (out.capacity() < kIndexListRoom) out.reserve(kIndexListRoom);  // one allocation for a fresh list, not several
   UnitIndexState& s = IndexState();
   const float r2 = range * range, min2 = minRange * minRange;
   const bool bounded = std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z) && std::isfinite(r2);
   if (!bounded) {
+    MakeRoom(out, s.units.size());
     for (Unit* u : s.units)
       if (PassesWalkTest(u, pos, r2, min2, mask) && WalkSceneRank(u->gameObject()) >= 0) out.push_back(u);
     s.SortBySceneOrder(out);
@@ -237,6 +243,12 @@ void UnitIndex::Query(const glm::vec3& pos, float range, float minRange, LayerMa
     const int z0 = std::max(0, cellAt(pos.z - reach, s.originZ, s.nz));
     const int z1 = std::min(s.nz - 1, cellAt(pos.z + reach, s.originZ, s.nz));
     const float loose = reach * reach;
+    std::size_t bound = out.size();
+    for (int z = z0; z <= z1 && x0 <= x1; ++z) {
+      const std::uint32_t* row = s.cellStart.data() + std::size_t(z) * std::size_t(s.nx);
+      bound += row[x1 + 1] - row[x0];
+    }
+    MakeRoom(out, bound);
     for (int z = z0; z <= z1; ++z) {
       const std::uint32_t* row = s.cellStart.data() + std::size_t(z) * std::size_t(s.nx);
       for (std::uint32_t i = row[x0]; i < row[x1 + 1]; ++i) {

@@ -79,6 +79,7 @@ void Scan(Unit& u, std::vector<Unit*>& inRange, std::vector<TargetCandidate>& ca
   }
   if (inRange.empty()) return;
   candidates.clear();
+  if (candidates.capacity() < inRange.size()) candidates.reserve(inRange.capacity());
   for (Unit* c : inRange)
     candidates.push_back({glm::distance(pos, c->transform().position()), c->HP, c->GetDistFromDestination()});
   const int pick = ChooseTarget(TargetPriority_(int(u.targetPriority)), candidates);
