@@ -355,6 +355,10 @@ std::vector<GameObject*> GameObject::children() const {
 
 void GameObject::SetParent(GameObject* p, bool keepWorld) {
   if (p == parent()) return;
+  // An object cannot go under itself or under one of its own children: the
+  // move is refused and the object stays where it was, still listed.
+  for (const GameObject* a = p; a; a = a->parent())
+    if (a == this) return;
   const bool wasActive = activeInHierarchy_;
   if (!transform_.parent()) WorldAccess::RemoveRoot(this);
   transform_.SetParent(p ? &p->transform_ : nullptr, keepWorld);

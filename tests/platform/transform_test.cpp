@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
@@ -134,6 +136,23 @@ TEST_F(Transforms, RootOrderFollowsTheScenesRoots) {
   EXPECT_EQ(roots[2], a);
   EXPECT_LT(b->rootOrder(), c->rootOrder());
   EXPECT_LT(c->rootOrder(), a->rootOrder());
+}
+
+// Parenting an object under itself or its own child is refused, and the
+// object stays a listed root of its scene.
+TEST_F(Transforms, ParentingUnderItsOwnChildIsRefusedAndNothingIsLost) {
+  vk::GameObject* a = vk::GameObject::Create("a");
+  vk::GameObject* child = vk::GameObject::Create("child", a);
+  vk::GameObject* grandchild = vk::GameObject::Create("grandchild", child);
+  for (vk::GameObject* under : {a, child, grandchild}) {
+    SCOPED_TRACE(under->name());
+    a->SetParent(under);
+    EXPECT_EQ(a->parent(), nullptr);
+    const auto& roots = vk::SceneManager::active()->roots();
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), a), 1);
+  }
+  EXPECT_EQ(grandchild->parent(), child);
+  EXPECT_EQ(vk::FindGameObject("a"), a);
 }
 
 }  // namespace
