@@ -33,6 +33,11 @@ void ResetGraph(NodeGraph& graph) {
 namespace {
 
 constexpr std::uint64_t kEmptyKey = ~std::uint64_t{0};
+// The open list is a four-way heap: half the levels of a binary one, and
+// the four children of a position sit side by side, so a pop walks a
+// shorter chain of dependent loads. Empty keys past the end let the walk
+// compare all four children without a bounds test.
+constexpr std::size_t kHeapPad = 5;
 
 // Scores are never negative (step costs and distances are not), and the
 // bits of non-negative floats order as the floats do, so one integer
@@ -58,7 +63,7 @@ void RouteSearch::Begin(const NodeGraph& graph, const NodeTD* start, const NodeT
   current_ = start_;
   expanded_ = 0;
   // Only the heap positions the last search used can hold keys.
-  std::fill(heap_.begin(), heap_.begin() + std::min<std::size_t>(heap_.size(), slotCount_ + 2u), kEmptyKey);
+  std::fill(heap_.begin(), heap_.begin() + std::min<std::size_t>(heap_.size(), slotCount_ + kHeapPad), kEmptyKey);
   heapSize_ = 0;
   freeHead_ = 0;
   freeCount_ = 0;
@@ -72,7 +77,7 @@ void RouteSearch::Begin(const NodeGraph& graph, const NodeTD* start, const NodeT
   if (cells_.size() < n) {
     cells_.resize(n, Cell{0.0f, 0.0f, -1, -1});
     marks_.resize(n, 0);
-    heap_.resize(n + 2, kEmptyKey);
+    heap_.resize(n + kHeapPad, kEmptyKey);
     slotNode_.resize(n + 1);
     slotPos_.resize(n + 1);
     freeSlots_.resize(n + 1);
@@ -171,7 +176,7 @@ void RouteSearch::HeapPush(std::uint64_t key) { SiftUp(heapSize_++, key); }
 void RouteSearch::SiftUp(std::int32_t pos, std::uint64_t key) {
   std::uint64_t* h = heap_.data();
   while (pos > 0) {
-    const std::int32_t up = (pos - 1) >> 1;
+    const std::int32_t up = (pos - 1) >> 2;
     const std::uint64_t parent = h[up];
     if (parent <= key) break;
     h[pos] = parent;
@@ -183,7 +188,7 @@ void RouteSearch::SiftUp(std::int32_t pos, std::uint64_t key) {
 }
 
 // Takes the smallest key. The hole left at the top walks down along the
-// smaller children to a leaf, and the last key climbs back up from there:
+// smallest children to a leaf, and the last key climbs back up from there:
 // the last key is usually large, so it rarely climbs far, and the descent
 // needs no comparison with it.
 std::uint64_t RouteSearch::HeapPop() {
@@ -194,11 +199,23 @@ std::uint64_t RouteSearch::HeapPop() {
   h[n] = kEmptyKey;  // positions past the end stay empty: no bounds test below
   if (n == 0) return top;
   std::int32_t pos = 0;
-  for (std::int32_t c = 1; c < n; c = 2 * pos + 1) {
-    c += h[c + 1] < h[c] ? 1 : 0;
-    h[pos] = h[c];
-    slotPos_[static_cast<std::size_t>(SlotOf(h[pos]))] = pos;
-    pos = c;
+  for (std::int32_t c = 1; c < n; c = 4 * pos + 1) {
+    const std::uint64_t a = h[c];
+    const std::uint64_t b = h[c + 1];
+    const std::uint64_t x = h[c + 2];
+    const std::uint64_t y = h[c + 3];
+    const bool ab = b < a;
+    const bool xy = y < x;
+    const std::uint64_t m0 = ab ? b : a;
+    const std::uint64_t m1 = xy ? y : x;
+    const std::int32_t i0 = c + (ab ? 1 : 0);
+    const std::int32_t i1 = c + 2 + (xy ? 1 : 0);
+    const bool second = m1 < m0;
+    const std::uint64_t m = second ? m1 : m0;
+    const std::int32_t child = second ? i1 : i0;
+    h[pos] = m;
+    slotPos_[static_cast<std::size_t>(SlotOf(m))] = pos;
+    pos = child;
   }
   SiftUp(pos, key);
   return top;

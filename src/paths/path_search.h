@@ -5,7 +5,7 @@
 // routes the creeps walk, so the rule is fixed: the open node with the
 // smallest F score, ties going to the node that holds the lowest open-list
 // slot. Slots are handed out in order and reused first-in first-out once
-// freed. `RouteSearch` keeps that rule with an indexed binary heap keyed on
+// freed. `RouteSearch` keeps that rule with an indexed four-way heap keyed on
 // (F, slot); `SlotScanSearch` is the plain form of the same rule (a slot
 // array scanned from the start for the minimum) kept as the reference the
 // heap is checked against.
@@ -94,7 +94,7 @@ class RouteSearch {
   // untouched (Unassigned), base_ + 1 Open, base_ + 2 Close. A new search
   // raises `base_` and so forgets the last one without clearing anything.
   std::vector<std::uint32_t> marks_;
-  // The open list: a binary heap of keys (F score bits above, slot number
+  // The open list: a four-way heap of keys (F score bits above, slot number
   // below), which orders exactly as "smallest F, then lowest slot". Slot
   // numbers index the node in each slot and the slot's heap position.
   std::vector<std::uint64_t> heap_;
