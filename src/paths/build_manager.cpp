@@ -195,7 +195,8 @@ void BuildManager::SetTileIndicator(glm::vec3 pointer) {
   IndicatorControl::SetIndicatorCursor(tile, p->transform().rotation());
 }
 
-BuildInfo BuildManager::CheckBuildPoint(glm::vec3 pointer, int towerID) {
+BuildInfo BuildManager::CheckBuildPointWith(PlatformTD* (BuildManager::*find)(glm::vec3, glm::vec3&) const,
+                                            glm::vec3 at, int towerID) {
   BuildInfo info;
   if (!instance) {
     info.status = TileStatus_::NoPlatform;
@@ -207,24 +208,16 @@ BuildInfo BuildManager::CheckBuildPoint(glm::vec3 pointer, int towerID) {
     return info;
   }
   glm::vec3 hit(0.0f);
-  PlatformTD* p = bm.PlatformUnder(pointer, hit);
+  PlatformTD* p = (bm.*find)(at, hit);
   return bm.EvaluateBuildPoint(p, hit, towerID);
 }
 
+BuildInfo BuildManager::CheckBuildPoint(glm::vec3 pointer, int towerID) {
+  return CheckBuildPointWith(&BuildManager::PlatformUnder, pointer, towerID);
+}
+
 BuildInfo BuildManager::CheckBuildPointAt(glm::vec3 point, int towerID) {
-  BuildInfo info;
-  if (!instance) {
-    info.status = TileStatus_::NoPlatform;
-    return info;
-  }
-  BuildManager& bm = *instance;
-  if (bm.NotInBuildPhase()) {
-    info.status = TileStatus_::NotInBuildPhase;
-    return info;
-  }
-  glm::vec3 hit(0.0f);
-  PlatformTD* p = bm.PlatformBelow(point, hit);
-  return bm.EvaluateBuildPoint(p, hit, towerID);
+  return CheckBuildPointWith(&BuildManager::PlatformBelow, point, towerID);
 }
 
 bool BuildManager::NotInBuildPhase() const {

@@ -128,6 +128,9 @@ class BuildManager : public vk::Component, public StartupHook {
   [[nodiscard]] PlatformTD* PlatformBelow(glm::vec3 point, glm::vec3& hit) const;
   [[nodiscard]] bool NotInBuildPhase() const;
   BuildInfo EvaluateBuildPoint(PlatformTD* p, glm::vec3 hit, int towerID);
+  // The build point on the platform `find` picks for `at`.
+  [[nodiscard]] static BuildInfo CheckBuildPointWith(PlatformTD* (BuildManager::*find)(glm::vec3, glm::vec3&) const,
+                                                     glm::vec3 at, int towerID);
   [[nodiscard]] bool IsBuildPlatform(const PlatformTD* p) const;
   [[nodiscard]] int CostShortfall(const std::vector<int>& cost) const;
 

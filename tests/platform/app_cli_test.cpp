@@ -1,4 +1,5 @@
 // The executable as a script sees it: flags, exit codes, the closing line.
+#include "support/run_command.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,11 @@
 
 namespace {
 
-struct RunResult {
-  int code = -1;
-  std::string out;
-};
+using RunResult = velkin_test::CommandRun;
 
 RunResult RunGame(const std::string& args) {
   const velkin_test::ScratchDir dir("velkin-cli");
-  const std::string cmd = std::string(VELKIN_EXE) + " --data-dir " + dir.str() + " " + args + " 2>/dev/null";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), int(buf.size()), p)) r.out += buf.data();
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return velkin_test::RunCommand(std::string(VELKIN_EXE) + " --data-dir " + dir.str() + " " + args + " 2>/dev/null");
 }
 
 std::string LastLine(const std::string& s) {

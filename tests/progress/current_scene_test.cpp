@@ -7,6 +7,7 @@
 #include "platform/scene.h"
 #include "progress/current_scene.h"
 #include "progress/map_table.h"
+#include "support/run_command.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -43,21 +44,11 @@ TEST_F(CurrentSceneTest, StoresTheMapNameWhenTheSceneStartsAndLogsIt) {
   EXPECT_EQ(vk::Store().GetString("SceneName"), "Military Base Sand");
 }
 
-struct GameRun {
-  int code = -1;
-  std::string out;
-};
+using GameRun = velkin_test::CommandRun;
 
 GameRun RunGame(const std::string& dataDir, const std::string& args) {
-  const std::string cmd = std::string(VELKIN_EXE) + " --headless --frames 2 --data-dir " + dataDir + " " + args + " 2>&1";
-  GameRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), int(buf.size()), p)) r.out += buf.data();
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return velkin_test::RunCommand(std::string(VELKIN_EXE) + " --headless --frames 2 --data-dir " + dataDir + " " + args +
+                                 " 2>&1");
 }
 
 // Every map opens by its caption, and the store remembers which map it was
