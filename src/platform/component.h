@@ -10,7 +10,10 @@
 #include "platform/handle.h"
 #include "platform/routine.h"
 
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace vk {
@@ -62,6 +65,12 @@ class Component : public Tracked {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+  // Which of FixedUpdate, Update and LateUpdate the component's type
+  // overrides (detail::kHook... bits), so the frame passes skip the rest
+  // without touching them. VK_COMPONENT answers for its type; any other
+  // type is taken to override all three.
+  [[nodiscard]] virtual std::uint8_t HookMask() const noexcept;
+
   // ---- copying (see VK_COMPONENT) ----
   [[nodiscard]] virtual std::unique_ptr<Component> Clone() const { return nullptr; }
   [[nodiscard]] virtual const char* TypeName() const { return "Component"; }
@@ -108,10 +117,34 @@ void RunAwakeNow(Component* c);
 
 }  // namespace vk
 
+namespace vk::detail {
+
+inline constexpr std::uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7;
+
+// The hooks T overrides: a hook whose name T finds in Component itself is
+// the empty one. A name T cannot take the address of plainly (overloaded)
+// counts as overridden.
+template <typename T>
+constexpr std::uint8_t HooksOf() noexcept {
+  using Plain = void (Component::*)();
+  std::uint8_t m = 0;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; }) m |= kHookFixedUpdate;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Plain>; }) m |= kHookUpdate;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; }) m |= kHookLateUpdate;
+  return m;
+}
+
+}  // namespace vk::detail
+
 // Declares a component type: copyable by `vk::Instantiate`, with its type
-// name as content files write it. Place at the top of the class body.
+// name as content files write it and the hooks it overrides. Place at the
+// top of the class body.
 #define VK_COMPONENT(T)                                                          \
  public:                                                                         \
+  [[nodiscard]] std::uint8_t HookMask() const noexcept override {                \
+    /* a subclass that left the macro out keeps every hook */                    \
+    return typeid(*this) == typeid(T) ? ::vk::detail::HooksOf<T>() : ::vk::detail::kAllHooks; \
+  }                                                                              \
   [[nodiscard]] std::unique_ptr<::vk::Component> Clone() const override {       \
     return std::make_unique<T>(*this);                                           \
   }                                                                              \

@@ -16,6 +16,7 @@ namespace vk {
 
 struct World {
   std::vector<Component*> components;  // live components, in the order added
+  std::vector<std::uint8_t> hookMasks; // beside each: the hooks its type overrides
   bool componentsDirty = false;
   std::vector<Handle<Component>> pendingStart;
   std::vector<Handle<GameObject>> pendingDestroy;
@@ -57,6 +58,7 @@ struct WorldAccess {
     World& w = W();
     c->listIndex_ = w.components.size();
     w.components.push_back(c);
+    w.hookMasks.push_back(c->HookMask());
   }
   static void Unregister(Component* c) {
     World& w = W();
@@ -273,6 +275,8 @@ World::~World() {
 Component::~Component() = default;
 
 Transform& Component::transform() const noexcept { return owner_->transform(); }
+
+std::uint8_t Component::HookMask() const noexcept { return detail::kAllHooks; }
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
@@ -533,18 +537,21 @@ void RunPendingStarts() {
   w.pendingStart.clear();
 }
 
-// Components added during a pass wait for the next one.
-#define VK_PASS(HOOK)                                 \
+// Components added during a pass wait for the next one. A component whose
+// type keeps the empty hook is skipped by its bit alone, without touching
+// it: thousands of colliders and idle parts cost a pass next to nothing.
+#define VK_PASS(HOOK, BIT)                            \
   World& w = W();                                     \
   const std::size_t n = w.components.size();          \
   for (std::size_t i = 0; i < n; ++i) {               \
+    if (!(w.hookMasks[i] & (BIT))) continue;          \
     Component* c = w.components[i];                   \
     if (WorldPasses::Ready(c)) c->HOOK();             \
   }
 
-void RunFixedUpdate() { VK_PASS(FixedUpdate) }
-void RunUpdate() { VK_PASS(Update) }
-void RunLateUpdate() { VK_PASS(LateUpdate) }
+void RunFixedUpdate() { VK_PASS(FixedUpdate, detail::kHookFixedUpdate) }
+void RunUpdate() { VK_PASS(Update, detail::kHookUpdate) }
+void RunLateUpdate() { VK_PASS(LateUpdate, detail::kHookLateUpdate) }
 #undef VK_PASS
 
 void ProcessDestroys() {
@@ -566,9 +573,11 @@ void ProcessDestroys() {
       Component* c = w.components[i];
       if (!c) continue;
       WorldAccess::Reindex(c, k);
+      w.hookMasks[k] = w.hookMasks[i];
       w.components[k++] = c;
     }
     w.components.resize(k);
+    w.hookMasks.resize(k);
     w.componentsDirty = false;
   }
 }

@@ -209,4 +209,46 @@ TEST(FixedSteps, CountFollowsTimeScale) {
   }
 }
 
+// Parts that keep some hooks empty: the frame passes skip those, and only those.
+struct StepOnly : vk::Component {
+  VK_COMPONENT(StepOnly)
+  void FixedUpdate() override { ++steps; }
+  int steps = 0;
+};
+struct StepAndFrame : StepOnly {  // adds a hook but leaves the macro out
+  void Update() override { ++frames; }
+  int frames = 0;
+};
+struct Quiet : vk::Component {
+  VK_COMPONENT(Quiet)
+};
+struct LateInPrivate : vk::Component {
+  VK_COMPONENT(LateInPrivate)
+  int late = 0;
+
+ private:
+  void LateUpdate() override { ++late; }
+};
+
+TEST_F(Lifecycle, PassesSkipOnlyTheHooksATypeLeavesEmpty) {
+  static_assert(vk::detail::HooksOf<StepOnly>() == vk::detail::kHookFixedUpdate);
+  static_assert(vk::detail::HooksOf<Quiet>() == 0);
+  static_assert(vk::detail::HooksOf<Recorder>() == vk::detail::kAllHooks);
+  vk::Time::Reset();
+  vk::Time::SetFixedDeltaTime(1.0f / 60);
+  auto* step = vk::GameObject::Create("step")->AddComponent<StepOnly>();
+  auto* both = vk::GameObject::Create("both")->AddComponent<StepAndFrame>();
+  auto* late = vk::GameObject::Create("late")->AddComponent<LateInPrivate>();
+  vk::GameObject::Create("quiet")->AddComponent<Quiet>();
+  EXPECT_EQ(step->HookMask(), vk::detail::kHookFixedUpdate);
+  EXPECT_EQ(both->HookMask(), vk::detail::kAllHooks);
+  for (int i = 0; i < 3; ++i) vk::Engine::RunFrame(1.0 / 60);
+  const auto steps = int(vk::Time::fixedStepCount());
+  ASSERT_GE(steps, 2);
+  EXPECT_EQ(step->steps, steps);
+  EXPECT_EQ(both->steps, steps);
+  EXPECT_EQ(both->frames, 3);
+  EXPECT_EQ(late->late, 3);
+}
+
 }  // namespace
