@@ -1,5 +1,7 @@
 #include "core/content_db.h"
 
+#include "abilities/ability.h"
+#include "abilities/perk.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -97,12 +99,13 @@ VK_REGISTER_COMPONENT(td::CreepDB, f) { f.Add("creepList", &CreepDB::creepList);
 
 VK_REGISTER_COMPONENT(td::TowerDB, f) { f.Add("towerList", &TowerDB::towerList); }
 
-// The lists of these databases hold weapon templates and ability and perk
-// records; each list is declared here, beside the include of its kind, once
-// that kind declares its own fields. Until then the files load with empty
-// lists.
-VK_REGISTER_COMPONENT(td::AbilityDB, f) { (void)f; }
-VK_REGISTER_COMPONENT(td::PerkDB, f) { (void)f; }
+VK_REGISTER_COMPONENT(td::AbilityDB, f) { f.Add("abilityList", &AbilityDB::abilityList); }
+
+VK_REGISTER_COMPONENT(td::PerkDB, f) { f.Add("perkList", &PerkDB::perkList); }
+
+// The weapon list holds weapon templates; it is declared here, beside the
+// include of the weapon component, once that component declares its own
+// fields. Until then the file loads with an empty list.
 VK_REGISTER_COMPONENT(td::FPSWeaponDB, f) { (void)f; }
 
 }  // namespace td
