@@ -179,6 +179,8 @@ const Recipe kRecipes[] = {
                        {S, 1000, 3000, 0.6f, 0.2f, 0.25f, 6}}},
     {"snd_repair", {{W, 90, 95, 0.0f, 1.2f, 0.12f, 1, 0.1f}, {N, 6000, 6000, 0.3f, 0.02f, 0.3f, 80},
                     {N, 6000, 6000, 0.6f, 0.02f, 0.3f, 80}, {N, 6000, 6000, 0.9f, 0.02f, 0.3f, 80}}},
+    {"snd_precision", {{S, 400, 2000, 0.0f, 0.45f, 0.2f, 0}, {N, 0, 0, 0.45f, 0.08f, 0.6f, 40},
+                       {N, 1500, 150, 0.45f, 0.35f, 0.5f, 6}}},
 };
 
 // A small deterministic noise source, apart from the game's random streams.
@@ -278,7 +280,8 @@ AudioSource::AudioSource(const AudioSource& o)
       volume(o.volume),
       loop(o.loop),
       playOnAwake(o.playOnAwake),
-      ignoreListenerVolume(o.ignoreListenerVolume) {}
+      ignoreListenerVolume(o.ignoreListenerVolume),
+      ringOut(o.ringOut) {}
 
 AudioSource::~AudioSource() {
   if (voice_ && AudioOutput::instance) AudioOutput::instance->Stop(voice_);
@@ -290,7 +293,13 @@ float AudioSource::effectiveVolume() const {
 }
 
 void AudioSource::Play() {
-  Stop();
+  if (RingsOut()) {
+    // The earlier sound ends on its own; this source now answers for the new one.
+    voice_ = 0;
+    startedAt_ = -1.0;
+  } else {
+    Stop();
+  }
   if (!clip || clip->samples.empty()) return;
   startedAt_ = Time::realtimeD();
   playingLength_ = clip->length();
@@ -324,9 +333,21 @@ void AudioSource::Awake() {
   if (!clip && !clipName.empty()) clip = SoundClip(clipName);
 }
 
+// The first switch-on plays at Start (so a clip set right after the source
+// was added is the one heard); every later one plays at once.
+void AudioSource::OnEnable() {
+  if (playOnAwake && started()) Play();
+}
+
 void AudioSource::Start() {
   if (playOnAwake) Play();
 }
+
+void AudioSource::OnDisable() {
+  if (!RingsOut()) Stop();
+}
+
+bool AudioSource::RingsOut() const { return ringOut && !loop; }
 
 void AudioSource::Forget() {
   if (!listed_) return;

@@ -84,8 +84,14 @@ class AudioSource : public Component {
   std::string clipName;
   float volume = 1.0f;  // 0..1
   bool loop = false;
+  // Plays when the object is first switched on and again each time it is
+  // switched on later: a pooled shot or blast sounds at every use.
   bool playOnAwake = false;
   bool ignoreListenerVolume = false;
+  // A one-shot clip that plays to its end even when its object is switched
+  // off: a shot lands or a blast goes back to the pool before its sound has
+  // died away. Playing again does not cut the earlier sound short either.
+  bool ringOut = false;
 
   void Play();
   void Stop();
@@ -95,14 +101,16 @@ class AudioSource : public Component {
   [[nodiscard]] float effectiveVolume() const;
 
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
-  void OnDisable() override { Stop(); }
+  void OnDisable() override;
 
   // Sources currently playing (the listener retunes them when its volume changes).
   [[nodiscard]] static const std::vector<AudioSource*>& playing() noexcept { return playing_; }
 
  private:
   void Forget();
+  [[nodiscard]] bool RingsOut() const;
   std::uint32_t voice_ = 0;
   double startedAt_ = -1.0;  // real seconds; the clock's answer when there is no output
   float playingLength_ = 0.0f;

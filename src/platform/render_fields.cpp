@@ -196,6 +196,7 @@ VK_REGISTER_COMPONENT(vk::AudioSource, f) {
   f.Add("loop", &vk::AudioSource::loop);
   f.Add("playOnAwake", &vk::AudioSource::playOnAwake);
   f.Add("ignoreListenerVolume", &vk::AudioSource::ignoreListenerVolume);
+  f.Add("ringOut", &vk::AudioSource::ringOut);
 }
 
 VK_ENUM(vk::ClipSpec::Kind, Bob, Recoil, SpinUp, Rise, Sink, TipOver);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +24,7 @@ TEST(Synth, EverySoundOfTheGameIsMadeAtItsLengthAndIsNotSilent) {
       {"snd_game_won", 1.6f},       {"snd_game_lost", 2.0f},    {"snd_sell", 0.5f},
       {"snd_sentry_shot", 0.05f},   {"snd_mortar_thump", 0.4f}, {"snd_explosion_huge", 2.5f},
       {"snd_napalm", 4.0f},         {"snd_hit_small", 0.05f},   {"snd_fps_mode", 0.7f},
+      {"snd_precision", 0.8f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +113,81 @@ TEST_F(AudioSourceTest, ListenerVolumeScalesAllButSourcesThatIgnoreIt) {
   EXPECT_FLOAT_EQ(music->effectiveVolume(), 0.75f);
   vk::AudioListener::SetVolume(3.0f);
   EXPECT_FLOAT_EQ(vk::AudioListener::volume(), 1.0f);
+}
+
+// A source set to play on awake plays each time its object is switched on,
+// as a pooled copy is for each use; switched off it falls silent.
+TEST_F(AudioSourceTest, PlayOnAwakePlaysAgainEachTimeTheObjectIsSwitchedOn) {
+  vk::GameObject* go = vk::GameObject::Create("Blast");
+  auto* src = go->AddComponent<vk::AudioSource>();
+  src->clip = vk::SynthesizeClip("snd_life_lost");  // 0.4 s
+  src->playOnAwake = true;
+  vk::Engine::RunFrame(1.0 / 60);
+  EXPECT_TRUE(src->isPlaying());
+  go->SetActive(false);
+  EXPECT_FALSE(src->isPlaying());
+  for (int i = 0; i < 60; ++i) vk::Engine::RunFrame(1.0 / 60);
+  go->SetActive(true);
+  EXPECT_TRUE(src->isPlaying());  // at once, from the start of the clip
+  for (int i = 0; i < 18; ++i) vk::Engine::RunFrame(1.0 / 60);  // 0.3 s
+  EXPECT_TRUE(src->isPlaying());
+  for (int i = 0; i < 9; ++i) vk::Engine::RunFrame(1.0 / 60);
+  EXPECT_FALSE(src->isPlaying());
+}
+
+// A sound output that records what it is asked to do.
+class RecordingOutput : public vk::AudioOutput {
+ public:
+  RecordingOutput() { instance = this; }
+  ~RecordingOutput() override { instance = nullptr; }
+  std::uint32_t Play(const vk::AudioClip&, float, bool) override {
+    live.push_back(++last);
+    return last;
+  }
+  void Stop(std::uint32_t voice) override {
+    stopped.push_back(voice);
+    std::erase(live, voice);
+  }
+  void SetVolume(std::uint32_t, float) override {}
+  [[nodiscard]] bool IsPlaying(std::uint32_t voice) const override {
+    return std::find(live.begin(), live.end(), voice) != live.end();
+  }
+  std::uint32_t last = 0;
+  std::vector<std::uint32_t> live, stopped;
+};
+
+// A source that rings out lets its one-shot sound finish when its object is
+// switched off or plays it again; a looping sound never rings out, and an
+// ordinary source still stops.
+TEST_F(AudioSourceTest, ARingingOneShotIsNeverCutShort) {
+  struct Case {
+    const char* what;
+    bool ringOut, loop;
+    std::vector<std::uint32_t> stoppedByReplay, stoppedBySwitchOff;
+  };
+  const Case cases[] = {
+      {"rings out", true, false, {}, {}},
+      {"loops", true, true, {1}, {2}},
+      {"ordinary", false, false, {1}, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingOutput out;
+    vk::GameObject* go = vk::GameObject::Create("Shot");
+    auto* src = go->AddComponent<vk::AudioSource>();
+    src->clip = vk::SynthesizeClip("snd_rail_crack");
+    src->ringOut = c.ringOut;
+    src->loop = c.loop;
+    src->Play();
+    src->Play();
+    EXPECT_EQ(out.stopped, c.stoppedByReplay);
+    EXPECT_TRUE(src->isPlaying());
+    out.stopped.clear();
+    go->SetActive(false);
+    EXPECT_EQ(out.stopped, c.stoppedBySwitchOff);
+    EXPECT_EQ(src->isPlaying(), c.ringOut && !c.loop);
+    vk::DestroyImmediate(go);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Sound through the mixer on a machine with no sound card: the game falls
 // back to a silent driver, says so once, and sources still play and stop.
+#include "core/object_pool.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/gl/mixer_audio.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,31 @@ TEST(MixerAudio, PlaysAndStopsWithoutASoundCard) {
   vk::Engine::Shutdown();
   out.reset();
   EXPECT_EQ(vk::AudioOutput::instance, nullptr);
+}
+
+// Through the mixer, a pooled shot copy starts its clip as it appears, and
+// the clip keeps playing after the shot is back in the pool.
+TEST(MixerAudio, APooledShotSoundsThroughTheMixer) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto out = vk::gl::OpenMixerAudio();
+  ASSERT_TRUE(out);
+  vk::log::SetEcho(false);
+  vk::Resources::SetAssetsDir(VELKIN_TEST_ASSETS);
+  vk::SceneManager::CreateEmpty("Test");
+  td::ObjectPoolManager::Init();
+  vk::GameObject* tmpl = vk::Resources::Load("Prefabs/Shots/HowitzerShell");
+  ASSERT_NE(tmpl, nullptr);
+  vk::GameObject* shell = td::ObjectPoolManager::Spawn(tmpl, {0, 1, 0}, glm::quat(1, 0, 0, 0));
+  vk::Engine::RunFrame(1.0 / 60);
+  auto* src = shell->GetComponent<vk::AudioSource>();
+  ASSERT_NE(src, nullptr);
+  EXPECT_EQ(src->clip->name, "snd_howitzer_boom");
+  EXPECT_TRUE(src->isPlaying());
+  td::ObjectPoolManager::Unspawn(shell);
+  EXPECT_TRUE(src->isPlaying());
+  vk::Engine::Shutdown();
+  vk::Resources::UnloadAll();
+  out.reset();
 }
 
 }  // namespace

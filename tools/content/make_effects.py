@@ -248,7 +248,31 @@ def fit(e):
                     f["startLifetime"] = round(life, 3)
 
 
+# The sound an effect makes when it is spawned; it rings out even if the
+# pool takes the effect back first. The muzzle effects are silent (the shot
+# itself sounds), and so are the build dust and the tower's collapse (the
+# audio manager sounds those).
+SOUNDS = {
+    "SparkHit": "snd_hit_small", "RailSpark": "snd_hit_small", "FlakPuff": "snd_hit_small",
+    "ShellBlast": "snd_explosion_medium", "RocketBlast": "snd_explosion_medium", "BigBlast": "snd_explosion_large",
+    "WreckSmokeLarge": "snd_explosion_large", "WreckSmokeHuge": "snd_explosion_huge", "WreckSmoke": "snd_vehicle_wreck",
+    "DustPuff": "snd_infantry_down", "DroneSparks": "snd_drone_down", "DroneSparksLarge": "snd_drone_down",
+    "TeslaDischarge": "snd_tesla_zap", "RelayPulse": "snd_relay_ping", "SalvagePayout": "snd_salvage_clink",
+    "MineBlast": "snd_mine_blast", "BarrageImpact": "snd_barrage", "EMPWave": "snd_emp", "NapalmFire": "snd_napalm",
+    "OverdriveFlare": "snd_overdrive", "RepairSwarm": "snd_repair", "PrecisionBeam": "snd_precision",
+}
+
+
+def with_sound(e):
+    if e["name"] in SOUNDS:
+        e["components"] = [{"type": "AudioSource", "fields": {"clip": SOUNDS[e["name"]], "playOnAwake": True,
+                                                              "ringOut": True}}]
+    return e
+
+
 def main():
+    for e in EFFECTS:
+        with_sound(e)
     for e in EFFECTS:
         if e["name"] in TIMES:
             fit(e)

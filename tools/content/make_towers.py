@@ -407,6 +407,14 @@ EFFECT_TIME = {"MuzzleFlashSmall": 0.1, "MuzzleFlashLarge": 0.2, "MuzzleSmoke": 
                "RocketBlast": 0.8, "RailSpark": 0.3}
 
 
+# The sound each shot makes as it leaves the muzzle. It rings out after the
+# shot lands: a beam is gone before its crack has sounded.
+SHOT_SOUND = {"TracerRound": "snd_sentry_shot", "MortarShell": "snd_mortar_thump",
+              "HowitzerShell": "snd_howitzer_boom", "FlakBurst": "snd_skyguard_burst", "RailBeam": "snd_rail_crack",
+              "CreepTracer": "snd_technical_shot", "CreepRocket": "snd_rocket_launch", "FPSBullet": "snd_carbine_shot",
+              "FPSGrenade": "snd_grenade_pop", "FPSRailSlug": "snd_railcarbine_crack"}
+
+
 def shot(name, kind, model, shoot=None, hit=None, destroy=None, **fields):
     f = {"type": kind}
     f.update(fields)
@@ -416,7 +424,8 @@ def shot(name, kind, model, shoot=None, hit=None, destroy=None, **fields):
         if effect:
             f[key] = {"res": "Prefabs/Effects/" + effect}
             f[duration_key] = EFFECT_TIME[effect]
-    return {"name": name, "layer": SHOT_LAYER, "components": [{"type": "ShootObject", "fields": f}],
+    sound = {"type": "AudioSource", "fields": {"clip": SHOT_SOUND[name], "playOnAwake": True, "ringOut": True}}
+    return {"name": name, "layer": SHOT_LAYER, "components": [{"type": "ShootObject", "fields": f}, sound],
             "children": model}
 
 
