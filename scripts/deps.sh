@@ -6,7 +6,7 @@
 set -euo pipefail
 
 PLAY_PACKAGES="build-essential cmake ninja-build pkg-config ccache libsdl2-dev libsdl2-mixer-dev libglm-dev libstb-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev libfmt-dev libimgui-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core fonts-font-awesome"
-TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev clang libclang-rt-14-dev xvfb xauth"
+TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev clang libclang-rt-14-dev xvfb xauth"
 
 wanted="$PLAY_PACKAGES"
 if [ "${1:-play}" = "test" ]; then
