@@ -2,6 +2,7 @@
 
 #include "abilities/ability.h"
 #include "abilities/perk.h"
+#include "fps/fps_weapon.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -103,9 +104,6 @@ VK_REGISTER_COMPONENT(td::AbilityDB, f) { f.Add("abilityList", &AbilityDB::abili
 
 VK_REGISTER_COMPONENT(td::PerkDB, f) { f.Add("perkList", &PerkDB::perkList); }
 
-// The weapon list holds weapon templates; it is declared here, beside the
-// include of the weapon component, once that component declares its own
-// fields. Until then the file loads with an empty list.
-VK_REGISTER_COMPONENT(td::FPSWeaponDB, f) { (void)f; }
+VK_REGISTER_COMPONENT(td::FPSWeaponDB, f) { f.Add("weaponList", &FPSWeaponDB::weaponList); }
 
 }  // namespace td

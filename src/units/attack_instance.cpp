@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fps/fps_weapon.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "units/damage_table.h"
@@ -9,23 +10,42 @@
 
 namespace td {
 
-AttackerNumbers AttackerNumbers::Of(const Unit& s) {
+namespace {
+
+// The numbers a unit and a weapon both answer through getters of the same
+// names.
+template <class Attacker>
+AttackerNumbers ReadAttackerGetters(const Attacker& a) {
   AttackerNumbers n;
+  n.damageMin = a.GetDamageMin();
+  n.damageMax = a.GetDamageMax();
+  n.shootPointCount = a.GetShootPointCount();
+  n.critChance = a.GetCritChance();
+  n.critMultiplier = a.GetCritMultiplier();
+  n.damageType = a.damageType;
+  n.shieldPierce = a.GetShieldPierce();
+  n.shieldBreak = a.GetShieldBreak();
+  n.damageShieldOnly = a.DamageShieldOnly();
+  n.stun = a.GetStun();
+  n.slow = a.GetSlow();
+  n.dot = a.GetDot();
+  n.instantKill = a.GetInstantKill();
+  return n;
+}
+
+}  // namespace
+
+AttackerNumbers AttackerNumbers::Of(const Unit& s) {
+  AttackerNumbers n = ReadAttackerGetters(s);
   n.name = s.unitName;
   n.hit = s.GetHit();
-  n.damageMin = s.GetDamageMin();
-  n.damageMax = s.GetDamageMax();
-  n.shootPointCount = s.GetShootPointCount();
-  n.critChance = s.GetCritChance();
-  n.critMultiplier = s.GetCritMultiplier();
-  n.damageType = s.damageType;
-  n.shieldPierce = s.GetShieldPierce();
-  n.shieldBreak = s.GetShieldBreak();
-  n.damageShieldOnly = s.DamageShieldOnly();
-  n.stun = s.GetStun();
-  n.slow = s.GetSlow();
-  n.dot = s.GetDot();
-  n.instantKill = s.GetInstantKill();
+  return n;
+}
+
+// A weapon's shot never misses: its hit chance is not read.
+AttackerNumbers AttackerNumbers::Of(const FPSWeapon& w) {
+  AttackerNumbers n = ReadAttackerGetters(w);
+  n.name = w.weaponName;
   return n;
 }
 
@@ -63,9 +83,14 @@ void AttackInstance::Process_SrcUnit() {
   Resolve(AttackerNumbers::Of(*s), TargetNumbers::Of(*t), false);
 }
 
-// First-person weapons resolve through the weapon's own getters once the
-// weapon exists in the game; until then a weapon attack lands nothing.
-void AttackInstance::Process_SrcWeapon() {}
+// A weapon whose copy is gone (its scene unloaded while the shot flew)
+// resolves nothing, and the shot lands nothing.
+void AttackInstance::Process_SrcWeapon() {
+  const FPSWeapon* w = srcWeapon.get();
+  Unit* t = tgtUnit.get();
+  if (!w || !t) return;
+  Resolve(AttackerNumbers::Of(*w), TargetNumbers::Of(*t), true);
+}
 
 void AttackInstance::ClearOutcome() {
   missed = critical = destroy = false;

@@ -26,6 +26,8 @@ class FPSWeapon;
 struct AttackerNumbers {
   // A unit's numbers through its getters.
   static AttackerNumbers Of(const Unit& s);
+  // A first-person weapon's numbers through its getters.
+  static AttackerNumbers Of(const FPSWeapon& w);
 
   std::string_view name;        // the attacker's unitName, for the log
   float hit = 1;                // hit chance before the target's dodge
@@ -62,7 +64,7 @@ struct TargetNumbers {
 
 struct AttackInstance {
   bool processed = false;         // resolved; never resolved again
-  FPSWeapon* srcWeapon = nullptr; // the first-person weapon that attacks, or none
+  vk::Handle<FPSWeapon> srcWeapon; // the first-person weapon that attacks, or none
   vk::Handle<Unit> srcUnit;       // the unit that attacks, or none
   vk::Handle<Unit> tgtUnit;       // the unit attacked
   std::uint32_t tgtLife = 0;      // the target's life aimed at (its lifeGeneration); 0 unknown

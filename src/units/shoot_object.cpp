@@ -6,8 +6,10 @@
 
 #include "core/object_pool.h"
 #include "core/velkin.h"
+#include "fps/fps_weapon.h"
 #include "platform/game_object.h"
 #include "platform/line_renderer.h"
+#include "platform/log.h"
 #include "platform/mathf.h"
 #include "platform/registry.h"
 #include "platform/random.h"
@@ -52,8 +54,27 @@ void ShootObject::Awake() {
     for (vk::LineRenderer* l : thisObj->GetComponentsInChildren<vk::LineRenderer>(true))
       if (std::find(lineList.begin(), lineList.end(), l) == lineList.end()) lineList.push_back(l);
   }
+  if (type == ShootObjectType_::FPSProjectile) AddCollisionSphere();
   for (vk::GameObject* e : {shootEffect, hitEffect, destroyEffect})
     if (e) ObjectPoolManager::New(e, 2);
+}
+
+/*
+ * A first-person bullet finds what it strikes by its own sphere. One the
+ * template gives it sets the hit radius; without one it gets a sphere of
+ * the designer's hit radius (0.15 when none is set). Either way the sphere
+ * reports what it touches.
+ */
+void ShootObject::AddCollisionSphere() {
+  auto* sphere = thisObj->GetComponent<vk::SphereCollider>();
+  if (sphere) {
+    hitRadius = sphere->radius;
+  } else {
+    if (hitRadius <= 0) hitRadius = 0.15f;
+    sphere = thisObj->AddComponent<vk::SphereCollider>();
+    sphere->SetRadius(hitRadius);
+  }
+  sphere->reportsContacts = true;
 }
 
 void ShootObject::RemapReferences(const vk::CloneMap& map) {
@@ -287,6 +308,180 @@ void ShootObject::Hit() {
     }
   }
   Return();
+}
+
+// ============================================================ first-person shots
+
+namespace {
+
+// First-person shots strike everything but other shots and the interface.
+constexpr LayerMask kFPSCastMask =
+    vk::kAllLayers & ~vk::LayerBit(Velkin::GetLayerShootObject()) & ~vk::LayerBit(Velkin::GetLayerUI());
+
+// The unit a collider belongs to, if any: its own object's or an ancestor's.
+Unit* UnitOf(const vk::Collider* c) {
+  return c ? c->gameObject()->GetComponentInParent<Unit>() : nullptr;
+}
+
+// Nothing in the way: how far a beam reaches.
+constexpr float kBeamReach = 9999;
+
+}  // namespace
+
+/*
+ * Fires straight ahead from the weapon's muzzle. A weapon given a tower's
+ * kind of shot (which needs a target) has nothing to aim at: the designer
+ * hears about it and the shot goes back to the pool.
+ */
+void ShootObject::ShootFPS(const AttackInstance& attack, vk::Transform* muzzle) {
+  shootPoint = muzzle;
+  if (muzzle) {
+    thisT->SetPosition(muzzle->position());
+    thisT->SetRotation(muzzle->rotation());
+  }
+  ShootEffect();
+  hit = false;
+  attInstance = attack;
+  switch (type) {
+    case ShootObjectType_::FPSProjectile: StartRoutine(FPSProjectileRoutine()); break;
+    case ShootObjectType_::FPSBeam: StartRoutine(FPSBeamRoutine(muzzle)); break;
+    case ShootObjectType_::FPSEffect: StartRoutine(FPSEffectRoutine()); break;
+    default:
+      vk::LogWarning("ShootObject ({}): a first-person weapon cannot fire a shot of kind {}", thisObj->name(),
+                     static_cast<int>(type));
+      Return();
+      break;
+  }
+}
+
+/*
+ * A bullet or grenade flies straight on, a fixed step at a time. When its
+ * next step would pass something, the step ends just inside it, so a fast
+ * round never slips through a thin creep; touching it lands the shot
+ * (OnContactBegin). One that strikes nothing for 5 s goes back to the pool.
+ */
+vk::Routine ShootObject::FPSProjectileRoutine() {
+  const float fired = vk::Time::time();
+  vk::Transform& t = *thisT;
+  while (!hit) {
+    if (vk::Time::time() - fired >= 5.0f) {
+      Return();
+      co_return;
+    }
+    const float fixedStep = vk::Time::fixedDeltaTime();
+    float step = speed * fixedStep;
+    vk::RaycastHit h;
+    if (vk::Physics::SphereCast(vk::Ray{t.position(), t.forward()}, hitRadius, h, step, kFPSCastMask))
+      step = h.distance + hitRadius;
+    t.SetPosition(t.position() + t.forward() * step);
+    co_await vk::WaitSeconds(fixedStep);
+  }
+}
+
+void ShootObject::OnContactBegin(vk::Collider& other) {
+  if (hit || type != ShootObjectType_::FPSProjectile) return;
+  if (other.gameObject()->layer() == Velkin::GetLayerShootObject()) return;  // shots pass each other
+  hit = true;
+  const glm::vec3 pos = thisT->position();
+  FPSHit(UnitOf(&other), pos);
+  HitEffect(pos);
+  Return();
+}
+
+/*
+ * A beam shows from the muzzle to the first thing in its way for
+ * beamDuration, turning with the muzzle as the player aims, and lands on
+ * the first thing it meets, once. It follows the muzzle rather than hanging
+ * under it, so a weapon put away mid-beam never carries a stale beam along.
+ */
+vk::Routine ShootObject::FPSBeamRoutine(vk::Transform* muzzle) {
+  const float fired = vk::Time::time();
+  const vk::Handle<vk::GameObject> muzzleObj = muzzle ? muzzle->gameObject() : nullptr;
+  vk::Transform& t = *thisT;
+  while (vk::Time::time() - fired < beamDuration) {
+    if (muzzleObj && muzzleObj->activeInHierarchy()) {
+      t.SetPosition(muzzle->position());
+      t.SetRotation(muzzle->rotation());
+    }
+    vk::RaycastHit h;
+    float length = kBeamReach;
+    if (vk::Physics::SphereCast(vk::Ray{t.position(), t.forward()}, hitRadius, h, vk::kUnlimited, kFPSCastMask)) {
+      length = h.distance;
+      if (!hit) {
+        hit = true;
+        FPSHit(UnitOf(h.collider), h.point);
+        HitEffect(h.point);
+      }
+    }
+    DrawBeam(length);
+    co_await vk::WaitSeconds(vk::Time::fixedDeltaTime());
+  }
+  Return();
+}
+
+// Every line of the beam from the muzzle to `length` ahead, in the space
+// the line is drawn in.
+void ShootObject::DrawBeam(float length) {
+  for (vk::LineRenderer* l : lineList) {
+    if (!l) continue;
+    if (l->positionCount() < 2) l->SetPositionCount(2);
+    if (l->useWorldSpace) {
+      l->SetPosition(0, thisT->position());
+      l->SetPosition(1, thisT->position() + thisT->forward() * length);
+    } else {
+      l->SetPosition(0, glm::vec3(0));
+      l->SetPosition(1, glm::vec3(0, 0, length));
+    }
+  }
+}
+
+// An instant strike: a moment after the trigger, a thin cast straight ahead
+// lands on the first thing it meets.
+vk::Routine ShootObject::FPSEffectRoutine() {
+  co_await vk::WaitSeconds(0.05);
+  vk::RaycastHit h;
+  if (vk::Physics::SphereCast(vk::Ray{thisT->position(), thisT->forward()}, 0.5f * hitRadius, h, vk::kUnlimited,
+                              kFPSCastMask)) {
+    hit = true;
+    FPSHit(UnitOf(h.collider), h.point);
+    HitEffect(h.point);
+  }
+  co_await vk::WaitSeconds(0.1);
+  Return();
+}
+
+/*
+ * Lands a first-person shot at `point`. A single-target weapon resolves its
+ * attack on the creep struck, if it struck one; a blast weapon resolves a
+ * fresh attack on every live creep within its radius, struck or not (a
+ * grenade on the road still catches the creeps around it). A shot whose
+ * weapon is gone lands nothing: there are no numbers to resolve with.
+ */
+void ShootObject::FPSHit(Unit* unit, const glm::vec3& point) {
+  attInstance.impactPoint = point;
+  FPSWeapon* w = attInstance.srcWeapon.get();
+  if (!w) return;
+  const float aoe = w->GetAOERange();
+  if (aoe <= 0) {
+    if (!unit || !unit->isCreep || unit->destroyed || !unit->gameObject()->activeInHierarchy()) return;
+    attInstance.tgtUnit = unit;
+    attInstance.tgtLife = unit->lifeGeneration();
+    attInstance.Process();
+    unit->ApplyEffect(attInstance);
+    if (attInstance.destroy) DestroyEffect(unit->transform().position());
+    return;
+  }
+  UnitsInRange(point, aoe, 0, Velkin::Mask(Velkin::GetLayerCreep(), Velkin::GetLayerCreepF()), splash_);
+  for (Unit* u : splash_) {
+    AttackInstance blast;
+    blast.srcWeapon = w;
+    blast.tgtUnit = u;
+    blast.tgtLife = u->lifeGeneration();
+    blast.impactPoint = point;
+    blast.Process();
+    u->ApplyEffect(blast);
+    if (blast.destroy) DestroyEffect(u->transform().position());
+  }
 }
 
 void ShootObject::ShootEffect() {

@@ -4,6 +4,13 @@
 // to its target and, on arrival, lands the attack on it (or on every unit
 // within the attacker's area radius), shows its hit and kill effects and
 // goes back to the pool.
+//
+// The first-person kinds leave a weapon's muzzle straight ahead and find
+// what they strike by physics: a bullet or grenade that flies until its
+// sphere touches something, a beam that reaches to the first thing in its
+// way, and an instant strike. Their attack is resolved with the weapon's
+// numbers on whatever creep they strike, or on every creep within the
+// weapon's blast radius.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +21,7 @@
 
 #include "platform/component.h"
 #include "platform/handle.h"
+#include "platform/physics.h"
 #include "platform/routine.h"
 #include "units/attack_instance.h"
 
@@ -35,7 +43,7 @@ enum class ShootObjectType_ {
 // to full speed over one second along an eased curve.
 [[nodiscard]] float MissileSpeedModifierAt(float s) noexcept;
 
-class ShootObject : public vk::Component {
+class ShootObject : public vk::Component, public vk::ContactListener {
   VK_COMPONENT(ShootObject)
 
  public:
@@ -74,6 +82,13 @@ class ShootObject : public vk::Component {
   void Shoot(const AttackInstance& attack, vk::Transform* muzzle);
   // Lands the carried attack and goes back to the pool.
   void Hit();
+  // Fires a first-person shot straight ahead from the weapon's muzzle.
+  void ShootFPS(const AttackInstance& attack, vk::Transform* muzzle);
+  // Lands a first-person shot that struck `unit` (none: the ground or a
+  // wall) at `point`.
+  void FPSHit(Unit* unit, const glm::vec3& point);
+  // A first-person bullet's sphere touched something.
+  void OnContactBegin(vk::Collider& other) override;
 
   void ShootEffect();
   void HitEffect(const glm::vec3& pos);
@@ -90,6 +105,11 @@ class ShootObject : public vk::Component {
   vk::Routine MissileSpeedRoutine();
   vk::Routine BeamRoutine();
   vk::Routine EffectRoutine();
+  vk::Routine FPSProjectileRoutine();
+  vk::Routine FPSBeamRoutine(vk::Transform* muzzle);
+  vk::Routine FPSEffectRoutine();
+  void AddCollisionSphere();
+  void DrawBeam(float length);
 
   [[nodiscard]] Unit* LiveTarget() const;
 

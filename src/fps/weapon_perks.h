@@ -1,0 +1,78 @@
+// What bought perks add to the first-person weapons' numbers. The perk
+// manager of a scene installs itself here when it initialises; without one
+// every bonus reads as 0 and every multiplier record as zero, so a weapon
+// fires with its own numbers.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "units/unit_stat.h"
+
+namespace td {
+
+// The weapon bonuses a perk manager answers, one per weapon getter.
+enum class WeaponPerkStat {
+  Damage,          // damage multiplier bonus (0.1 = +10 %)
+  Cooldown,        // cooldown multiplier bonus; negative fires faster
+  ClipSize,        // clip size multiplier bonus
+  ReloadDuration,  // reload time multiplier bonus; negative reloads faster
+  AOERadius,       // blast radius multiplier bonus
+  CritChance,      // added to the critical chance
+  CritMultiplier,  // added to the critical damage multiplier
+  ShieldBreak,     // added to the shield break chance
+  ShieldPierce,    // added to the shield pierce chance
+};
+
+class WeaponPerkSource {
+ public:
+  // The bonus of one kind for the weapon with the given prefabID.
+  [[nodiscard]] virtual float GetFPSWeaponBonus(WeaponPerkStat stat, int prefabID) const = 0;
+  // Multiplier records for the weapon's effects: each number is a fraction
+  // the weapon's own value grows by (a slow's slowMultiplier is a fraction
+  // it shrinks by). A weapon no perk touches gets records of zeros.
+  [[nodiscard]] virtual Stun GetFPSWeaponStunMultiplier(int prefabID) const = 0;
+  [[nodiscard]] virtual Slow GetFPSWeaponSlowMultiplier(int prefabID) const = 0;
+  [[nodiscard]] virtual Dot GetFPSWeaponDotMultiplier(int prefabID) const = 0;
+  [[nodiscard]] virtual InstantKill GetFPSWeaponInstantKillMultiplier(int prefabID) const = 0;
+
+ protected:
+  ~WeaponPerkSource() = default;
+};
+
+class WeaponPerks {
+ public:
+  WeaponPerks() = delete;
+  // The perk manager (a component) that answers for the current scene; it
+  // reads as gone once that component is destroyed with its scene.
+  static void Install(vk::Component* owner, const WeaponPerkSource* source) {
+    owner_.Reset(owner);
+    source_ = owner ? source : nullptr;
+  }
+  [[nodiscard]] static const WeaponPerkSource* Get() { return owner_.get() ? source_ : nullptr; }
+  [[nodiscard]] static float Bonus(WeaponPerkStat stat, int prefabID) {
+    const WeaponPerkSource* s = Get();
+    return s ? s->GetFPSWeaponBonus(stat, prefabID) : 0.0f;
+  }
+  [[nodiscard]] static Stun StunMultiplier(int prefabID) {
+    const WeaponPerkSource* s = Get();
+    return s ? s->GetFPSWeaponStunMultiplier(prefabID) : Stun(0, 0);
+  }
+  [[nodiscard]] static Slow SlowMultiplier(int prefabID) {
+    const WeaponPerkSource* s = Get();
+    return s ? s->GetFPSWeaponSlowMultiplier(prefabID) : Slow(0, 0);
+  }
+  [[nodiscard]] static Dot DotMultiplier(int prefabID) {
+    const WeaponPerkSource* s = Get();
+    return s ? s->GetFPSWeaponDotMultiplier(prefabID) : Dot(0, 0, 0);
+  }
+  [[nodiscard]] static InstantKill InstantKillMultiplier(int prefabID) {
+    const WeaponPerkSource* s = Get();
+    return s ? s->GetFPSWeaponInstantKillMultiplier(prefabID) : InstantKill(0, 0);
+  }
+
+ private:
+  static inline vk::Handle<vk::Component> owner_;
+  static inline const WeaponPerkSource* source_ = nullptr;
+};
+
+}  // namespace td
