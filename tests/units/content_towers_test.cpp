@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "shipped_towers.h"
 #include "core/content_db.h"
 #include "platform/handle.h"
 #include "platform/physics.h"
@@ -30,13 +31,7 @@ class ContentTowers : public Battlefield {
     vk::Time::SetFixedDeltaTime(0.015f);
   }
 
-  static UnitTower* Kind(const std::string& name) {
-    const std::vector<UnitTower*>* list = TowerDB::Load();
-    if (list)
-      for (UnitTower* t : *list)
-        if (t && t->unitName == name) return t;
-    return nullptr;
-  }
+  static UnitTower* Kind(const std::string& name) { return testing::ShippedTowerKind(name); }
 
   // A copy of the kind standing at the origin, facing north, at `level`
   // (0 = the first), built.

@@ -9,6 +9,7 @@ blue, trim blue, a white plate on top of every tower, metal steel.
     python3 tools/content/make_towers.py
 """
 import json
+import math
 import os
 import sys
 
@@ -18,6 +19,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 SKY, BLUE, WHITE, STEEL = "#56B4E9", "#0072B2", "#F2F2F2", "#5E6770"
 YELLOW, ORANGE, VERMILLION, GOLD = "#F0E442", "#E69F00", "#D55E00", "#E6B422"
+SANDBAG, SCRAP, DARK_STEEL = "#7F8FA6", "#8A9199", "#3A4046"
 TOWER_LAYER, SHOT_LAYER = 29, 28
 
 
@@ -43,6 +45,47 @@ def node(name, pos, children=None, rot=None):
     if children:
         o["children"] = children
     return o
+
+
+def hidden(o):
+    """A part of a later level: the tower's level look switches it on."""
+    o["active"] = False
+    return o
+
+
+def look(*entries):
+    """The tower's level look: per level, the parts that come into view, the
+    parts they replace and the points (muzzles) that move with them.
+    Each entry is (level, show, hide, place) with paths from the tower's
+    root; place maps a path to its new position in its parent."""
+    out = []
+    for lvl, show, hide, place in entries:
+        e = {"level": lvl}
+        if show:
+            e["show"] = list(show)
+        if hide:
+            e["hide"] = list(hide)
+        if place:
+            e["place"] = [{"target": t, "position": list(p)} for t, p in place.items()]
+        out.append(e)
+    return {"type": "TowerLevelLook", "fields": {"levels": out}}
+
+
+def ring_spot(radius, a):
+    """The point at `radius` from the vertical axis, `a` degrees round from +z."""
+    r = math.radians(a)
+    return (round(radius * math.sin(r), 4), 0, round(radius * math.cos(r), 4))
+
+
+def ring_of(name, color, count, radius, y, size, phase=0.0):
+    """Boxes set around the vertical axis, each laid along the ring
+    (sandbags); size is (along the ring, height, across). A box turned by
+    `a` about y has its own x axis along the ring at `a`."""
+    kids = []
+    for i in range(count):
+        a = phase + 360.0 * i / count
+        kids.append(part("%s%d" % (name, i), "Box", color, ring_spot(radius, a), size, rot=(0, a, 0)))
+    return node(name, (0, y, 0), children=kids)
 
 
 def rod(name, color, pos, diameter, length, children=None, mesh="Cylinder"):
@@ -105,13 +148,16 @@ def turret_fields(speed, tolerance, muzzles, delay=None):
     return f
 
 
-def tower(name, fields, model, height):
+def tower(name, fields, model, height, levels=None):
+    components = [
+        {"type": "UnitTower", "fields": dict(shared_fields(), **fields)},
+        {"type": "BoxCollider", "fields": {"center": [0, round(height / 2, 3), 0], "size": [1.4, height, 1.4]}},
+    ]
+    if levels:
+        components.append(levels)
     return {
         "name": name, "tag": "Tower", "layer": TOWER_LAYER,
-        "components": [
-            {"type": "UnitTower", "fields": dict(shared_fields(), **fields)},
-            {"type": "BoxCollider", "fields": {"center": [0, round(height / 2, 3), 0], "size": [1.4, height, 1.4]}},
-        ],
+        "components": components,
         "children": model + [node("TargetPoint", (0, 0.8, 0))],
     }
 
@@ -126,13 +172,25 @@ def cap(y, w, l):
 
 
 def sentry_gun():
-    turret = node("Turret", (0, 0.6, 0), children=[
+    # The turret stands on a short pivot, clear of the sandbags of level 2.
+    turret = node("Turret", (0, 0.85, 0), children=[
         part("Housing", "Box", SKY, (0, 0.0, 0), (0.7, 0.45, 0.8)),
         cap(0.245, 0.72, 0.82),
-        part("AmmoDrum", "Cylinder", BLUE, (0.42, 0.0, -0.1), (0.3, 0.2, 0.3), rot=(0, 0, 90)),
-        node("Barrel", (0, 0.05, 0.3), children=[rod("BarrelMesh", STEEL, (0, 0, 0), 0.12, 0.9),
-                                                 node("Muzzle", (0, 0, 0.95))]),
+        hidden(part("AmmoDrum", "Cylinder", STEEL, (0.45, 0.0, -0.1), (0.3, 0.2, 0.3), rot=(0, 0, 90))),
+        hidden(part("GunShield", "Box", WHITE, (0, 0.2, 0.44), (0.7, 0.4, 0.06))),
+        node("Barrel", (0, 0.05, 0.3), children=[
+            rod("BarrelMesh", STEEL, (0, 0, 0), 0.12, 0.9),
+            hidden(node("LongBarrel", (0, 0, 0), children=[
+                rod("Tube", STEEL, (0, 0, 0), 0.12, 1.2),
+                part("MuzzleBrake", "Box", DARK_STEEL, (0, 0, 1.2), (0.2, 0.14, 0.2))])),
+            node("Muzzle", (0, 0, 0.95))]),
     ])
+    model = [part("Base", "Cylinder", BLUE, (0, 0.175, 0), (1.2, 0.35, 1.2)),
+             part("Pivot", "Cylinder", STEEL, (0, 0.5, 0), (0.3, 0.3, 0.3)),
+             hidden(ring_of("Sandbags", SANDBAG, 6, 0.45, 0.475, (0.4, 0.25, 0.2))), turret]
+    levels = look((2, ["Turret/AmmoDrum", "Sandbags"], [], {}),
+                  (3, ["Turret/Barrel/LongBarrel", "Turret/GunShield"], ["Turret/Barrel/BarrelMesh"],
+                   {"Turret/Barrel/Muzzle": (0, 0, 1.32)}))
     fields = {
         "prefabID": 0, "unitName": "Sentry Gun", "iconSprite": "tower_sentry",
         "desp": "A quick-firing machine gun that hits ground and air targets. At level 3 it can become a Skyguard "
@@ -148,16 +206,25 @@ def sentry_gun():
         ],
     }
     fields.update(turret_fields(20, 5, ["Turret/Barrel/Muzzle"]))
-    return tower("SentryGun", fields, [part("Base", "Cylinder", BLUE, (0, 0.175, 0), (1.2, 0.35, 1.2)), turret], 1.3)
+    return tower("SentryGun", fields, model, 1.3, levels)
 
 
 def mortar_pit():
+    # The tube thickens at level 2 and lengthens at level 3: each stage is its
+    # own tube, and the muzzle follows the tip of the longest.
     turret = node("Turret", (0, 0.5, 0), children=[
         part("Mount", "Box", SKY, (0, 0.1, 0), (0.6, 0.3, 0.6)),
         cap(0.27, 0.62, 0.62),
-        node("Barrel", (0, 0.3, -0.15), children=[rod("Tube", STEEL, (0, 0, 0), 0.3, 1.1),
-                                                  node("Muzzle", (0, 0, 1.15))]),
+        node("Barrel", (0, 0.3, -0.15), children=[
+            rod("Tube", STEEL, (0, 0, 0), 0.3, 1.1),
+            hidden(rod("ThickTube", STEEL, (0, 0, 0), 0.36, 1.1)),
+            hidden(rod("LongTube", STEEL, (0, 0, 0), 0.36, 1.3)),
+            node("Muzzle", (0, 0, 1.15))]),
     ])
+    levels = look((2, ["Sandbags", "Turret/Barrel/ThickTube"], ["Turret/Barrel/Tube"], {}),
+                  (3, ["AmmoCrates", "Turret/Barrel/LongTube"],
+                   ["Turret/Barrel/ThickTube"] + ["Sandbags/Sandbags%d" % i for i in (3, 4)],
+                   {"Turret/Barrel/Muzzle": (0, 0, 1.35)}))
     fields = {
         "prefabID": 1, "unitName": "Mortar Pit", "iconSprite": "tower_mortar",
         "desp": "Lobs shells that burst among groups of ground targets. Cannot hit drones or anything closer than "
@@ -173,9 +240,17 @@ def mortar_pit():
         ],
     }
     fields.update(turret_fields(8, 10, ["Turret/Barrel/Muzzle"]))
+    # The sandbags of level 2 sit on the rim of the ring; at level 3 ammo
+    # crates take the place of the two bags behind the mount.
+    bags, crate_at = 8, (3, 4)
     model = [part("Ring", "Cylinder", BLUE, (0, 0.25, 0), (1.4, 0.5, 1.4)),
-             part("BasePlate", "Cylinder", STEEL, (0, 0.51, 0), (1.1, 0.02, 1.1)), turret]
-    return tower("MortarPit", fields, model, 1.2)
+             part("BasePlate", "Cylinder", STEEL, (0, 0.51, 0), (1.1, 0.02, 1.1)),
+             hidden(ring_of("Sandbags", SANDBAG, bags, 0.62, 0.59, (0.4, 0.18, 0.14), phase=22.5)),
+             hidden(node("AmmoCrates", (0, 0.62, 0), children=[
+                 part("Crate%d" % k, "Box", WHITE, ring_spot(0.62, 22.5 + 360.0 * i / bags), (0.34, 0.24, 0.16),
+                      rot=(0, 22.5 + 360.0 * i / bags, 0)) for k, i in enumerate(crate_at)])),
+             turret]
+    return tower("MortarPit", fields, model, 1.2, levels)
 
 
 def tesla_coil():
@@ -185,9 +260,17 @@ def tesla_coil():
         part("Coil2", "Cylinder", BLUE, (0, 1.6, 0), (0.3, 0.6, 0.3)),
         part("Ring0", "Cylinder", WHITE, (0, 0.8, 0), (0.8, 0.06, 0.8)),
         part("Ring1", "Cylinder", WHITE, (0, 1.35, 0), (0.55, 0.06, 0.55)),
+        hidden(part("Ring2", "Cylinder", WHITE, (0, 1.62, 0), (0.45, 0.06, 0.45))),
         part("TopPlate", "Cylinder", WHITE, (0, 1.92, 0), (0.4, 0.04, 0.4)),
         part("Orb", "Sphere", SKY, (0, 2.1, 0), (0.6, 0.6, 0.6), lit=False),
+        hidden(part("LargeOrb", "Sphere", SKY, (0, 2.12, 0), (0.7, 0.7, 0.7), lit=False)),
+        hidden(node("Nodes", (0, 1.75, 0), children=[
+            node("Arm%d" % i, (0, 0, 0), rot=(0, 45 + 90 * i, 0), children=[
+                part("Rod", "Cylinder", STEEL, (0, 0, 0.3), (0.04, 0.3, 0.04), rot=(90, 0, 0)),
+                part("Node", "Sphere", SKY, (0, 0, 0.47), (0.14, 0.14, 0.14), lit=False)])
+            for i in range(4)])),
     ]
+    levels = look((2, ["Ring2", "LargeOrb"], ["Orb"], {}), (3, ["Nodes"], [], {}))
     fields = {
         "prefabID": 2, "unitName": "Tesla Coil", "iconSprite": "tower_tesla",
         "desp": "Discharges into every enemy around it, on the ground or in the air, and may stun them.",
@@ -202,7 +285,7 @@ def tesla_coil():
                   effect=("TeslaDischarge", 0.6)),
         ],
     }
-    return tower("TeslaCoil", fields, model, 2.4)
+    return tower("TeslaCoil", fields, model, 2.4, levels)
 
 
 def command_relay():
@@ -212,8 +295,12 @@ def command_relay():
         part("Trim", "Box", BLUE, (0, 0.1, 0), (1.06, 0.2, 1.06)),
         part("Mast", "Cylinder", STEEL, (0.25, 1.84, 0.25), (0.08, 2.0, 0.08)),
         node("DishMount", (0.25, 1.5, 0.25), children=[
-            part("Dish", "Sphere", WHITE, (0, 0, 0.1), (0.8, 0.8, 0.2), rot=(-30, 0, 0))]),
+            part("Dish", "Sphere", WHITE, (0, 0, 0.1), (0.8, 0.8, 0.2), rot=(-30, 0, 0)),
+            hidden(part("LargeDish", "Sphere", WHITE, (0, 0, 0.12), (1.1, 1.1, 0.24), rot=(-30, 0, 0)))]),
+        hidden(part("Mast2", "Cylinder", STEEL, (-0.3, 1.47, -0.3), (0.06, 1.3, 0.06))),
+        hidden(part("Beacon", "Sphere", WHITE, (0.25, 2.88, 0.25), (0.14, 0.14, 0.14), lit=False)),
     ]
+    levels = look((2, ["Mast2"], [], {}), (3, ["DishMount/LargeDish", "Beacon"], ["DishMount/Dish"], {}))
     fields = {
         "prefabID": 3, "unitName": "Command Relay", "iconSprite": "tower_relay",
         "desp": "Raises the damage, accuracy and range of nearby towers and slowly repairs them.",
@@ -231,7 +318,7 @@ def command_relay():
                 "dodgeBuff": 0, "regenHP": 1.5}),
         ],
     }
-    return tower("CommandRelay", fields, model, 2.6)
+    return tower("CommandRelay", fields, model, 2.6, levels)
 
 
 def salvage_yard():
@@ -242,7 +329,15 @@ def salvage_yard():
         part("CraneArm", "Box", STEEL, (-0.2, 1.3, -0.2), (0.08, 0.08, 0.8), rot=(0, 45, 0)),
         part("Pump", "Box", SKY, (0.35, 0.55, -0.35), (0.35, 0.5, 0.35)),
         part("Gear", "Cylinder", GOLD, (0.2, 0.38, 0.3), (0.6, 0.08, 0.6)),
+        hidden(part("LargeGear", "Cylinder", GOLD, (0.2, 0.38, 0.3), (0.8, 0.08, 0.8))),
+        hidden(node("ScrapPile", (-0.42, 0.3, 0.38), children=[
+            part("Scrap0", "Box", SCRAP, (0, 0.08, 0), (0.25, 0.16, 0.2), rot=(0, 20, 0)),
+            part("Scrap1", "Box", SCRAP, (0.1, 0.07, -0.18), (0.18, 0.14, 0.16), rot=(0, -35, 0)),
+            part("Scrap2", "Box", SCRAP, (0.02, 0.2, -0.06), (0.16, 0.1, 0.16), rot=(15, 50, 10))])),
+        # The second arm reaches from the same mast over the pump.
+        hidden(part("CraneArm2", "Box", STEEL, (-0.1, 1.05, -0.45), (0.08, 0.08, 0.7), rot=(0, 90, 0))),
     ]
+    levels = look((2, ["ScrapPile"], [], {}), (3, ["CraneArm2", "LargeGear"], ["Gear"], {}))
     fields = {
         "prefabID": 4, "unitName": "Salvage Yard", "iconSprite": "tower_salvage",
         "desp": "Turns battlefield scrap into coins and gears every few seconds. Can be built once the first wave is "
@@ -255,7 +350,7 @@ def salvage_yard():
             level([150, 20, 0], 5.0, 2.5, cooldown=12, rsc=[18, 3, 0], effect=("SalvagePayout", 1.2)),
         ],
     }
-    return tower("SalvageYard", fields, model, 1.5)
+    return tower("SalvageYard", fields, model, 1.5, levels)
 
 
 def proximity_mine():
@@ -263,7 +358,13 @@ def proximity_mine():
         part("Charge", "Cylinder", BLUE, (0, 0.075, 0), (0.7, 0.15, 0.7)),
         part("TopPlate", "Cylinder", WHITE, (0, 0.155, 0), (0.4, 0.01, 0.4)),
         part("Light", "Sphere", SKY, (0, 0.18, 0), (0.15, 0.15, 0.15), lit=False),
+        hidden(node("Studs", (0, 0.15, 0), children=[
+            part("Stud%d" % i, "Sphere", STEEL, (round(0.26 * math.sin(math.radians(45 + 90 * i)), 4), 0,
+                                                 round(0.26 * math.cos(math.radians(45 + 90 * i)), 4)),
+                 (0.09, 0.09, 0.09)) for i in range(4)])),
+        hidden(part("RimStripe", "Cylinder", WHITE, (0, 0.1, 0), (0.74, 0.05, 0.74))),
     ]
+    levels = look((2, ["Studs"], [], {}), (3, ["RimStripe"], [], {}))
     fields = {
         "prefabID": 5, "unitName": "Proximity Mine", "iconSprite": "tower_mine",
         "desp": "A buried charge that blasts every ground enemy nearby when one steps close. Works once. Enemies walk "
@@ -277,7 +378,7 @@ def proximity_mine():
                   effect=("MineBlast", 1.0)),
         ],
     }
-    return tower("ProximityMine", fields, model, 0.2)
+    return tower("ProximityMine", fields, model, 0.2, levels)
 
 
 def barricade():
@@ -298,20 +399,33 @@ def barricade():
 
 
 def skyguard_gatling():
+    def barrels(name, length, stripe=False):
+        # A bundle with its three thin barrels poking out in front.
+        kids = [rod("Bundle", STEEL, (0, 0, 0), 0.22, length),
+                rod("BarrelA", DARK_STEEL, (0, 0.06, 0.2), 0.05, length - 0.05),
+                rod("BarrelB", DARK_STEEL, (-0.05, -0.03, 0.2), 0.05, length - 0.05),
+                rod("BarrelC", DARK_STEEL, (0.05, -0.03, 0.2), 0.05, length - 0.05)]
+        if stripe:
+            kids.append(hidden(rod("Stripe", WHITE, (0, 0, length * 0.45), 0.24, 0.12)))
+        return node(name, (0, 0, 0), children=kids)
+
     def bundle(name, x):
-        return node(name, (x, 0, 0.2), children=[
-            rod("Bundle", STEEL, (0, 0, 0), 0.22, 0.9),
-            rod("BarrelA", "#3A4046", (0, 0.06, 0.2), 0.05, 0.85),
-            rod("BarrelB", "#3A4046", (-0.05, -0.03, 0.2), 0.05, 0.85),
-            rod("BarrelC", "#3A4046", (0.05, -0.03, 0.2), 0.05, 0.85),
-            node("Muzzle", (0, 0, 1.1))])
+        # Level 2 lengthens the bundle from 0.9 to 1.1; the muzzle follows.
+        return node(name, (x, 0, 0.2), children=[barrels("Short", 0.9), hidden(barrels("Long", 1.1, stripe=True)),
+                                                 node("Muzzle", (0, 0, 1.1))])
 
     turret = node("Turret", (0, 0.75, 0), children=[
         part("Housing", "Box", SKY, (0, 0, 0), (0.9, 0.5, 0.8)),
         cap(0.27, 0.92, 0.82),
         part("Radar", "Cylinder", WHITE, (0, 0.4, -0.25), (0.45, 0.04, 0.45)),
+        hidden(part("LargeRadar", "Cylinder", WHITE, (0, 0.4, -0.25), (0.6, 0.04, 0.6))),
+        part("RadarPost", "Cylinder", STEEL, (0, 0.33, -0.25), (0.06, 0.1, 0.06)),
         node("Barrel", (0, 0.05, 0.2), children=[bundle("BundleL", -0.32), bundle("BundleR", 0.32)]),
     ])
+    sides = ("Turret/Barrel/BundleL/", "Turret/Barrel/BundleR/")
+    levels = look((2, [b + "Long" for b in sides], [b + "Short" for b in sides],
+                   {b + "Muzzle": (0, 0, 1.3) for b in sides}),
+                  (3, ["Turret/LargeRadar"] + [b + "Long/Stripe" for b in sides], ["Turret/Radar"], {}))
     fields = {
         "prefabID": 7, "unitName": "Skyguard Gatling", "iconSprite": "tower_skyguard",
         "desp": "Twin rotary flak cannons. Tears drones and infantry apart, weak against armour.",
@@ -326,19 +440,30 @@ def skyguard_gatling():
     }
     fields.update(turret_fields(30, 6, ["Turret/Barrel/BundleL/Muzzle", "Turret/Barrel/BundleR/Muzzle"], delay=0.05))
     return tower("SkyguardGatling", fields, [part("Base", "Cylinder", BLUE, (0, 0.25, 0), (1.3, 0.5, 1.3)), turret],
-                 1.6)
+                 1.6, levels)
 
 
 def siege_howitzer():
+    # The barrel grows from 2.0 to 2.2 at level 2 and takes a muzzle brake at
+    # level 3; the muzzle stays at the tip.
     turret = node("Turret", (0, 0.8, 0), children=[
         part("Housing", "Box", SKY, (0, 0, 0), (1.0, 0.6, 1.0)),
         cap(0.32, 1.02, 1.02),
+        hidden(node("ShellRack", (0.58, 0.0, -0.05), children=[
+            part("Rack", "Box", WHITE, (0, 0, 0), (0.12, 0.4, 0.44)),
+            part("Shell0", "Cylinder", STEEL, (0.07, 0.08, -0.14), (0.1, 0.3, 0.1)),
+            part("Shell1", "Cylinder", STEEL, (0.07, 0.08, 0.0), (0.1, 0.3, 0.1)),
+            part("Shell2", "Cylinder", STEEL, (0.07, 0.08, 0.14), (0.1, 0.3, 0.1))])),
         node("Barrel", (0, 0.05, 0.3), children=[
             rod("BarrelMesh", STEEL, (0, 0, 0), 0.35, 2.0),
-            rod("RecoilL", "#3A4046", (-0.22, 0.1, -0.1), 0.12, 0.9),
-            rod("RecoilR", "#3A4046", (0.22, 0.1, -0.1), 0.12, 0.9),
+            hidden(rod("LongBarrel", STEEL, (0, 0, 0), 0.35, 2.2)),
+            hidden(part("MuzzleBrake", "Box", DARK_STEEL, (0, 0, 2.25), (0.5, 0.3, 0.25))),
+            rod("RecoilL", DARK_STEEL, (-0.22, 0.1, -0.1), 0.12, 0.9),
+            rod("RecoilR", DARK_STEEL, (0.22, 0.1, -0.1), 0.12, 0.9),
             node("Muzzle", (0, 0, 2.05))]),
     ])
+    levels = look((2, ["Turret/Barrel/LongBarrel"], ["Turret/Barrel/BarrelMesh"], {"Turret/Barrel/Muzzle": (0, 0, 2.25)}),
+                  (3, ["Turret/Barrel/MuzzleBrake", "Turret/ShellRack"], [], {"Turret/Barrel/Muzzle": (0, 0, 2.4)}))
     fields = {
         "prefabID": 8, "unitName": "Siege Howitzer", "iconSprite": "tower_howitzer",
         "desp": "Long-range heavy shells with a wide blast that stuns and sets targets on fire. Ground targets only.",
@@ -355,19 +480,30 @@ def siege_howitzer():
         ],
     }
     fields.update(turret_fields(5, 10, ["Turret/Barrel/Muzzle"]))
-    return tower("SiegeHowitzer", fields, [part("Base", "Box", BLUE, (0, 0.25, 0), (1.4, 0.5, 1.4)), turret], 1.4)
+    return tower("SiegeHowitzer", fields, [part("Base", "Box", BLUE, (0, 0.25, 0), (1.4, 0.5, 1.4)), turret], 1.4,
+                 levels)
 
 
 def rail_lancer():
+    # Three coils between the rails; level 2 adds a fourth, level 3 lengthens
+    # the rails from 2.0 to 2.4 (the muzzle moves to the new tip) and lays a
+    # white cowl over the coils.
     coils = [part("Coil%d" % i, "Sphere", SKY, (0, 0, 0.4 + 0.5 * i), (0.22, 0.22, 0.22), lit=False)
              for i in range(3)]
+    rails = lambda name, length: node(name, (0, 0, 0), children=[
+        part("RailL", "Box", STEEL, (-0.14, 0, length / 2), (0.1, 0.1, length)),
+        part("RailR", "Box", STEEL, (0.14, 0, length / 2), (0.1, 0.1, length))])
     turret = node("Turret", (0, 1.75, 0), children=[
         part("Cradle", "Box", SKY, (0, 0, 0), (0.5, 0.3, 0.6)),
         cap(0.17, 0.52, 0.62),
-        node("Barrel", (0, 0.05, 0.0), children=[
-            part("RailL", "Box", STEEL, (-0.14, 0, 1.0), (0.1, 0.1, 2.0)),
-            part("RailR", "Box", STEEL, (0.14, 0, 1.0), (0.1, 0.1, 2.0))] + coils + [node("Muzzle", (0, 0, 2.05))]),
+        node("Barrel", (0, 0.05, 0.0), children=[rails("Rails", 2.0), hidden(rails("LongRails", 2.4))] + coils + [
+            hidden(part("Coil3", "Sphere", SKY, (0, 0, 1.9), (0.22, 0.22, 0.22), lit=False)),
+            hidden(part("Cowl", "Box", WHITE, (0, 0.1, 1.15), (0.38, 0.05, 1.7))),
+            node("Muzzle", (0, 0, 2.05))]),
     ])
+    levels = look((2, ["Turret/Barrel/Coil3"], [], {}),
+                  (3, ["Turret/Barrel/LongRails", "Turret/Barrel/Cowl"], ["Turret/Barrel/Rails"],
+                   {"Turret/Barrel/Muzzle": (0, 0, 2.45)}))
     arrow = node("Arrow", (0, 0.06, 0), children=[
         part("Shaft", "Box", WHITE, (0, 0, 0.65), (0.12, 0.04, 0.5), lit=False),
         part("Head", "Box", WHITE, (0, 0, 0.95), (0.24, 0.04, 0.24), rot=(0, 45, 0), lit=False)])
@@ -391,7 +527,7 @@ def rail_lancer():
         ],
     }
     fields.update(turret_fields(6, 3, ["Turret/Barrel/Muzzle"]))
-    return tower("RailLancer", fields, model, 2.0)
+    return tower("RailLancer", fields, model, 2.0, levels)
 
 
 TOWERS = [sentry_gun, mortar_pit, tesla_coil, command_relay, salvage_yard, proximity_mine, barricade,
