@@ -20,10 +20,10 @@ namespace {
 
 // The weapon's cooldown and reload never run shorter than this, whatever
 // the stats and perks say.
-constexpr float kShortestWait = 0.05f;
+constexpr float kWeaponShortestWait = 0.05f;
 
 // One reload sound, heard at the listener's volume.
-void PlayOnce(const std::string& clipName) {
+void PlayReloadSound(const std::string& clipName) {
   if (clipName.empty() || !vk::AudioOutput::instance) return;
   if (const auto clip = vk::SoundClip(clipName))
     vk::AudioOutput::instance->Play(*clip, vk::AudioListener::volume(), false);
@@ -151,7 +151,7 @@ vk::Routine FPSWeapon::CooldownRoutine() {
  */
 vk::Routine FPSWeapon::ReloadRoutine() {
   Velkin::OnFPSReload(true);
-  PlayOnce(reloadSound);
+  PlayReloadSound(reloadSound);
   reloadDuration = GetReloadDuration();
   while (reloadDuration > 0) {
     co_await vk::NextFrame();
@@ -168,11 +168,11 @@ int FPSWeapon::GetClipSize() const {
   return static_cast<int>(Level().clipSize * (1 + WeaponPerks::Bonus(WeaponPerkStat::ClipSize, prefabID)));
 }
 float FPSWeapon::GetReloadDuration() const {
-  return std::max(kShortestWait,
+  return std::max(kWeaponShortestWait,
                   Level().reloadDuration * (1 + WeaponPerks::Bonus(WeaponPerkStat::ReloadDuration, prefabID)));
 }
 float FPSWeapon::GetCooldown() const {
-  return std::max(kShortestWait, Level().cooldown * (1 + WeaponPerks::Bonus(WeaponPerkStat::Cooldown, prefabID)));
+  return std::max(kWeaponShortestWait, Level().cooldown * (1 + WeaponPerks::Bonus(WeaponPerkStat::Cooldown, prefabID)));
 }
 vk::Transform* FPSWeapon::GetShootObject() const {
   ShootObject* so = Level().shootObject;

@@ -319,12 +319,12 @@ constexpr LayerMask kFPSCastMask =
     vk::kAllLayers & ~vk::LayerBit(Velkin::GetLayerShootObject()) & ~vk::LayerBit(Velkin::GetLayerUI());
 
 // The unit a collider belongs to, if any: its own object's or an ancestor's.
-Unit* UnitOf(const vk::Collider* c) {
+Unit* UnitStruck(const vk::Collider* c) {
   return c ? c->gameObject()->GetComponentInParent<Unit>() : nullptr;
 }
 
 // Nothing in the way: how far a beam reaches.
-constexpr float kBeamReach = 9999;
+constexpr float kFPSBeamReach = 9999;
 
 }  // namespace
 
@@ -383,7 +383,7 @@ void ShootObject::OnContactBegin(vk::Collider& other) {
   if (other.gameObject()->layer() == Velkin::GetLayerShootObject()) return;  // shots pass each other
   hit = true;
   const glm::vec3 pos = thisT->position();
-  FPSHit(UnitOf(&other), pos);
+  FPSHit(UnitStruck(&other), pos);
   HitEffect(pos);
   Return();
 }
@@ -404,12 +404,12 @@ vk::Routine ShootObject::FPSBeamRoutine(vk::Transform* muzzle) {
       t.SetRotation(muzzle->rotation());
     }
     vk::RaycastHit h;
-    float length = kBeamReach;
+    float length = kFPSBeamReach;
     if (vk::Physics::SphereCast(vk::Ray{t.position(), t.forward()}, hitRadius, h, vk::kUnlimited, kFPSCastMask)) {
       length = h.distance;
       if (!hit) {
         hit = true;
-        FPSHit(UnitOf(h.collider), h.point);
+        FPSHit(UnitStruck(h.collider), h.point);
         HitEffect(h.point);
       }
     }
@@ -443,7 +443,7 @@ vk::Routine ShootObject::FPSEffectRoutine() {
   if (vk::Physics::SphereCast(vk::Ray{thisT->position(), thisT->forward()}, 0.5f * hitRadius, h, vk::kUnlimited,
                               kFPSCastMask)) {
     hit = true;
-    FPSHit(UnitOf(h.collider), h.point);
+    FPSHit(UnitStruck(h.collider), h.point);
     HitEffect(h.point);
   }
   co_await vk::WaitSeconds(0.1);
