@@ -297,9 +297,11 @@ void FPSControl::Show(UnitTower& tower) {
  * Takes the tower: refused with a message when there is no weapon at all,
  * or when the tower has none of its own in tower-weapon mode. The rig stands
  * 5 units above the tower looking the way the strategy camera looks, the
- * pointer hides, and the view flies in.
+ * pointer hides, and the view flies in; a player who takes a tower again
+ * while the view is still flying out turns it back in.
  */
 void FPSControl::Show_(UnitTower& tower) {
+  if (isInFPSMode) return;  // already holding a tower's gun
   if (weaponList.empty()) {
     Velkin::OnGameMessage("No available weapon");
     return;
@@ -317,18 +319,23 @@ void FPSControl::Show_(UnitTower& tower) {
   isInFPSMode = true;
   Velkin::OnFPSMode(true);
   thisObj->SetActive(true);
-  StartRoutine(LerpToView(thisT->position()));
+  StopRoutine(flight_);  // a flight out still running ends where it is
+  flight_ = StartRoutine(LerpToView(thisT->position()));
 }
 
 void FPSControl::Hide() {
   if (FPSControl* c = RigInPlay()) c->Hide_();
 }
 
+// Leaving flies the view back from wherever it is, also from halfway in;
+// leaving a mode the player is not in does nothing.
 void FPSControl::Hide_() {
+  if (!isInFPSMode) return;
   ShowRigPointer(true);
   isInFPSMode = false;
   Velkin::OnFPSMode(false);
-  StartRoutine(LerpToMainCam());
+  StopRoutine(flight_);
+  flight_ = StartRoutine(LerpToMainCam());
 }
 
 // The "MainCamera" role moves to the first-person camera, or back.

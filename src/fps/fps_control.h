@@ -105,6 +105,8 @@ class FPSControl : public vk::Component, public StartupHook {
   vk::Routine LerpToMainCam();
   vk::Routine RecoilRoutine();
   vk::Routine ShakeRoutine();
+
+  vk::RoutineId flight_;  // the flight in or out now running, if any
 };
 
 }  // namespace td

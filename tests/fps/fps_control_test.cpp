@@ -173,6 +173,31 @@ TEST_F(FirstPerson, TheViewFliesInOverTheTowerAndBackOut) {
   EXPECT_NEAR(glm::distance(c->camT->position(), mainCam_->transform().position()), 0.0f, 1e-3f);
 }
 
+// Taking the tower again while the view flies out turns it back in: the
+// player ends up in the mode, looking through the rig's camera. Leaving a
+// mode the player is not in does nothing.
+TEST_F(FirstPerson, TakingTheTowerAgainHalfwayOutTurnsTheViewBackIn) {
+  FPSControl* c = Rig();
+  UnitTower* tower = GunTower(0);
+  FPSControl::Hide();
+  EXPECT_TRUE(modes_.empty());
+  EXPECT_TRUE(input_.cursorVisible());
+
+  FPSControl::Show(*tower);
+  Frames(65);
+  FPSControl::Hide();
+  Frames(30);
+  FPSControl::Show(*tower);
+  Frames(65);
+  EXPECT_EQ(modes_, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(FPSControl::IsInFPSMode());
+  EXPECT_TRUE(FPSControl::EnableInput());
+  EXPECT_TRUE(c->gameObject()->activeSelf());
+  EXPECT_TRUE(fpsCam_->enabled());
+  EXPECT_EQ(vk::Camera::main(), fpsCam_);
+  EXPECT_FALSE(input_.cursorVisible());
+}
+
 TEST_F(FirstPerson, AimingKeepsThePitchWithinSeventyDegreesAndYawFree) {
   FPSControl* c = Rig();
   FPSControl::Show(*GunTower(0));
