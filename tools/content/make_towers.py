@@ -362,7 +362,7 @@ def proximity_mine():
             part("Stud%d" % i, "Sphere", STEEL, (round(0.26 * math.sin(math.radians(45 + 90 * i)), 4), 0,
                                                  round(0.26 * math.cos(math.radians(45 + 90 * i)), 4)),
                  (0.09, 0.09, 0.09)) for i in range(4)])),
-        hidden(part("RimStripe", "Cylinder", WHITE, (0, 0.1, 0), (0.74, 0.05, 0.74))),
+        hidden(part("RimStripe", "Cylinder", WHITE, (0, 0.09, 0), (0.8, 0.06, 0.8))),
     ]
     levels = look((2, ["Studs"], [], {}), (3, ["RimStripe"], [], {}))
     fields = {
