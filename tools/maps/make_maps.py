@@ -130,7 +130,21 @@ def managers(m):
             "rangeIndicator": {"res": "ScenePrefab/RangeIndicator"},
             "rangeIndicatorCone": {"res": "ScenePrefab/RangeIndicatorCone"}})]),
         obj("SpawnManager", components=[component("SpawnManager", sm) if creeps_ready(m) else None]),
+        fps_rig(),
     ]
+
+
+def fps_rig():
+    """The first-person rig: its root holds the controller, the aiming pivot
+    the first-person camera and the weapon pivot. First-person control places
+    it above the tower the player takes and keeps it switched off otherwise."""
+    fps = {"recoilMode": 1, "aimSensitivity": 2, "useTowerWeapon": True, "unavailableIDList": [],
+           "cameraPivot": "FPSRig/CameraPivot", "camT": "FPSRig/CameraPivot/Camera",
+           "weaponPivot": "FPSRig/CameraPivot/WeaponPivot"}
+    cam = obj("Camera", components=[component("Camera", {"fieldOfView": 60, "nearClipPlane": 0.05,
+                                                         "farClipPlane": 400})])
+    pivot = obj("CameraPivot", children=[cam, obj("WeaponPivot", position=(0.25, -0.2, 0.4))])
+    return obj("FPSRig", components=[component("FPSControl", fps)], children=[pivot])
 
 
 CREEP_FILES = {
