@@ -162,6 +162,13 @@ const Recipe kRecipes[] = {
     {"snd_carbine_shot", {{N, 0, 0, 0.0f, 0.03f, 0.6f, 70}, {S, 220, 120, 0.0f, 0.1f, 0.5f, 30}}},
     {"snd_grenade_pop", {{S, 400, 150, 0.0f, 0.2f, 0.5f, 10}}},
     {"snd_railcarbine_crack", {{S, 900, 2000, 0.0f, 0.15f, 0.15f, 2}, {N, 0, 0, 0.15f, 0.06f, 0.6f, 50}}},
+    // First-person reloads: magazine out and in; break-open clunk and shell
+    // drop; the rail capacitor spinning up.
+    {"reload_carbine", {{N, 5000, 5000, 0.0f, 0.03f, 0.5f, 80}, {N, 3000, 3000, 0.35f, 0.04f, 0.5f, 60},
+                        {S, 300, 200, 0.35f, 0.08f, 0.3f, 30}}},
+    {"reload_grenade", {{S, 140, 90, 0.0f, 0.15f, 0.5f, 15}, {N, 1500, 600, 0.0f, 0.1f, 0.4f, 25},
+                        {T, 1800, 1700, 0.45f, 0.2f, 0.25f, 12}, {T, 1800, 1700, 0.6f, 0.15f, 0.15f, 15}}},
+    {"reload_rail", {{W, 120, 900, 0.0f, 1.0f, 0.18f, 1.0f}, {S, 240, 1800, 0.0f, 1.0f, 0.1f, 1.0f}}},
     {"snd_hit_small", {{T, 3000, 2600, 0.0f, 0.05f, 0.3f, 60}}},
     {"snd_explosion_medium", {{N, 3000, 200, 0.0f, 0.7f, 0.6f, 5}, {S, 80, 50, 0.0f, 0.5f, 0.5f, 6}}},
     {"snd_explosion_large", {{N, 2500, 120, 0.0f, 1.2f, 0.7f, 3}, {S, 60, 35, 0.0f, 1.0f, 0.6f, 3}}},

@@ -6,6 +6,7 @@
 
 #include "core/content_db.h"
 #include "fps_fixture.h"
+#include "platform/audio.h"
 #include "platform/resources.h"
 
 namespace td {
@@ -39,16 +40,17 @@ struct WeaponRow {
   const char* shot;
   ShootObjectType_ shotKind;
   const char* sound;
+  float soundSeconds;  // how long the reload is heard
 };
 
 TEST_F(ShippedWeapons, TheDatabaseListsTheDesignersWeaponsInOrder) {
   const WeaponRow rows[] = {
       {"Service Carbine", "fps_carbine", 0, 9, 12, 0.12f, 30, 2.0f, 0, 0.4f, "FPSBullet",
-       ShootObjectType_::FPSProjectile, "reload_carbine"},
+       ShootObjectType_::FPSProjectile, "reload_carbine", 0.5f},
       {"Grenade Launcher", "fps_grenade", 1, 55, 70, 0.9f, 6, 3.2f, 2.0f, 1.2f, "FPSGrenade",
-       ShootObjectType_::FPSProjectile, "reload_grenade"},
+       ShootObjectType_::FPSProjectile, "reload_grenade", 0.8f},
       {"Rail Carbine", "fps_rail", 2, 130, 160, 1.2f, 4, 2.8f, 0, 2.0f, "FPSRailSlug", ShootObjectType_::FPSBeam,
-       "reload_rail"},
+       "reload_rail", 1.0f},
   };
   const std::vector<FPSWeapon*>* list = FPSWeaponDB::Load();
   ASSERT_NE(list, nullptr);
@@ -65,6 +67,9 @@ TEST_F(ShippedWeapons, TheDatabaseListsTheDesignersWeaponsInOrder) {
     EXPECT_EQ(w->damageType, r.damageType);
     EXPECT_FLOAT_EQ(w->recoil, r.recoil);
     EXPECT_EQ(w->reloadSound, r.sound);
+    const auto clip = vk::SynthesizeClip(w->reloadSound);  // the game can play it
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->length(), r.soundSeconds, 0.1f);
     EXPECT_FALSE(w->desp.empty());
     ASSERT_EQ(w->stats.size(), 1u);
     EXPECT_FLOAT_EQ(w->GetDamageMin(), r.damageMin);
