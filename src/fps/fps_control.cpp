@@ -293,9 +293,16 @@ void FPSControl::Show(UnitTower& tower) {
   if (FPSControl* c = RigInPlay()) c->Show_(tower);
 }
 
+// Whether the list holds the weapon with that prefabID.
+bool FPSControl::HoldsWeapon(int prefabID) const {
+  return std::any_of(weaponList.begin(), weaponList.end(),
+                     [prefabID](const FPSWeapon* w) { return w && w->prefabID == prefabID; });
+}
+
 /*
  * Takes the tower: refused with a message when there is no weapon at all,
- * or when the tower has none of its own in tower-weapon mode. The rig stands
+ * or in tower-weapon mode when the tower has no weapon of its own or one
+ * this scene does not offer (the player would stand there empty-handed). The rig stands
  * 5 units above the tower looking the way the strategy camera looks, the
  * pointer hides, and the view flies in; a player who takes a tower again
  * while the view is still flying out turns it back in.
@@ -306,7 +313,7 @@ void FPSControl::Show_(UnitTower& tower) {
     Velkin::OnGameMessage("No available weapon");
     return;
   }
-  if (useTowerWeapon && tower.FPSWeaponID < 0) {
+  if (useTowerWeapon && !HoldsWeapon(tower.FPSWeaponID)) {
     Velkin::OnGameMessage("Tower doesn't have a weapon");
     return;
   }

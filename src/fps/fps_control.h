@@ -98,6 +98,7 @@ class FPSControl : public vk::Component, public StartupHook {
 
  private:
   void SelectWeapon_(int val);
+  [[nodiscard]] bool HoldsWeapon(int prefabID) const;
   FPSWeapon* SpawnWeapon(const FPSWeapon& weaponTemplate);
   void Aim();
   void HandCameraRole(bool toFirstPerson);

@@ -118,6 +118,7 @@ TEST_F(FirstPerson, TakingATowerIsRefusedWithTheGamesMessage) {
   const Case cases[] = {
       {{0, 1, 2}, false, 0, "No available weapon"},
       {{}, true, -1, "Tower doesn't have a weapon"},
+      {{2}, true, 2, "Tower doesn't have a weapon"},  // its weapon is not offered here
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.message);
