@@ -62,6 +62,16 @@ struct PhysicsAccess {
     s.syncedClock = clock;
   }
 
+  // Re-reads the shape numbers and the contact switch of every enabled
+  // collider, leaving poses for later; true when any of them reports
+  // contacts.
+  static bool SyncFieldsAll() {
+    State& s = S();
+    bool reports = false;
+    for (Collider* c : s.enabled) reports |= c->SyncFields(s.world);
+    return reports;
+  }
+
   static void Fill(const PhysicsHit& h, RaycastHit& out) {
     out.point = h.point;
     out.normal = h.normal;
@@ -144,22 +154,38 @@ void Collider::SyncNow() {
   if (S().world.Contains(id_)) Sync(S().world, true);
 }
 
-// Re-reads pose, layer and shape where they may have changed.
+// Re-reads pose, layer and shape where they may have changed. A layer
+// change counts as a change of the object's transform, so an object that
+// neither moved nor changed its layer costs a look at its stamps only.
 void Collider::Sync(PhysicsWorld& world, bool force) {
   const Transform& t = transform();
   bool moved = force || ShapeChanged();
   for (const Transform* p = &t; p && !moved; p = p->parent()) moved = p->changedAt() > syncedAt_;
-  if (moved) WriteShape(world, t);
-  const int layer = gameObject()->layer();
-  if (layer != layer_) {
-    world.SetLayer(id_, layer);
-    layer_ = layer;
+  if (moved) {
+    WriteShape(world, t);
+    const int layer = gameObject()->layer();
+    if (layer != layer_) {
+      world.SetLayer(id_, layer);
+      layer_ = layer;
+    }
   }
-  if (Reports() != reports_) {
-    reports_ = Reports();
-    world.SetReportsContacts(id_, reports_);
-  }
+  SyncReports(world);
   syncedAt_ = Transform::changeClock();
+}
+
+// The shape numbers and the contact switch only: a shape written straight
+// into its fields is written whole (pose and layer too); a pose that
+// changed waits for the next full look.
+bool Collider::SyncFields(PhysicsWorld& world) {
+  if (ShapeChanged()) Sync(world, true);
+  SyncReports(world);
+  return reports_;
+}
+
+void Collider::SyncReports(PhysicsWorld& world) {
+  if (Reports() == reports_) return;
+  reports_ = Reports();
+  world.SetReportsContacts(id_, reports_);
 }
 
 // ---------------------------------------------------------------------------
@@ -344,8 +370,15 @@ void Physics::LeaveWakingColliders() {
   S().waking.clear();
 }
 
+/*
+ * Contacts need every pose only while some sphere reports them: without
+ * one, the step re-reads what a pose does not show (shape numbers written
+ * into the fields, the contact switch) and leaves the moved poses for the
+ * next query, which re-reads them first. The world still takes its step,
+ * so pairs that touched before are forgotten.
+ */
 void Physics::StepContacts() {
-  PhysicsAccess::SyncAll(true);
+  if (PhysicsAccess::SyncFieldsAll()) PhysicsAccess::SyncAll(true);
   PhysicsAccess::State& s = S();
   const auto begins = s.world.StepContacts();
   if (begins.empty()) return;

@@ -9,7 +9,8 @@
 // a shot moved in a routine is found where it now is. Layer changes are
 // seen the same way. A shape changed through its setters counts at once;
 // one written straight into the fields counts from the next fixed step
-// (or `SyncNow`).
+// (or `SyncNow`). Poses are re-read when something asks: a battle that
+// moves thousands of creeps a step and asks physics nothing pays nothing.
 //
 // Contacts: a sphere collider with `reportsContacts` is a moving sphere (a
 // shot). After each fixed step the engine finds what such spheres began to
@@ -78,6 +79,9 @@ class Collider : public Component {
   friend class Physics;
   void Enter();
   void Sync(PhysicsWorld& world, bool force);
+  // Shape numbers and the contact switch only; whether it reports contacts.
+  bool SyncFields(PhysicsWorld& world);
+  void SyncReports(PhysicsWorld& world);
   void Release();
 
   ColliderId id_;

@@ -90,8 +90,9 @@ class Transform {
   // colliders whose chain changed since it last looked.
   [[nodiscard]] static std::uint64_t changeClock() noexcept { return clock_; }
   [[nodiscard]] std::uint64_t changedAt() const noexcept { return changedAt_; }
-  // Ticks the clock for a change the pose does not show (a layer change).
-  static void Tick() noexcept { ++clock_; }
+  // Stamps this transform with a change the pose does not show (its
+  // object's layer), so colliders re-read it with the pose.
+  void MarkChanged() noexcept { changedAt_ = ++clock_; }
 
   // ---- watched transforms ----
   // An index that keeps objects by world position (the game's unit index)

@@ -326,7 +326,7 @@ void GameObject::SetLayer(int layer) {
   const int clamped = std::clamp(layer, 0, 31);
   if (clamped == layer_) return;
   layer_ = clamped;
-  Transform::Tick();  // colliders re-read their layer
+  transform_.MarkChanged();  // colliders re-read their layer with their pose
 }
 
 void GameObject::SetLayerRecursively(int layer) {

@@ -183,6 +183,30 @@ TEST_F(ColliderTest, ShotHearsItsFirstTouchOnceAndShotsPassThroughEachOther) {
   EXPECT_EQ(d->touched, (std::vector{c->gameObject()}));
 }
 
+// With no shot in play the fixed steps leave the moved poses for later; a
+// shot that appears must still meet a walker where it now stands, on the
+// layer it has now.
+TEST_F(ColliderTest, ShotFiredLateMeetsAWalkerWhereItStandsOnItsNewLayer) {
+  Physics::IgnoreLayerCollision(kShot, kCreep);  // shots hear towers only
+  GameObject* walker = Creep({0, 0, 0});
+  walker->AddComponent<Shot>()->speed = 20.0f;  // walks, hears nothing: no reporting sphere
+  for (int i = 0; i < 30; ++i) Engine::RunFrame(Time::fixedDeltaTime());
+  walker->SetLayer(kTower);
+  for (int i = 0; i < 2; ++i) Engine::RunFrame(Time::fixedDeltaTime());
+  const glm::vec3 at = walker->transform().position();
+  ASSERT_GT(at.z, 9.0f);
+
+  GameObject* go = GameObject::Create("Shot");
+  go->SetLayer(kShot);
+  go->transform().SetPosition(at + glm::vec3(0, 0, 0.1f));
+  go->AddComponent<SphereCollider>()->reportsContacts = true;
+  Shot* shot = go->AddComponent<Shot>();
+  shot->speed = 0;
+  shot->returnOnHit = false;
+  Engine::RunFrame(Time::fixedDeltaTime());
+  EXPECT_EQ(shot->touched, (std::vector{walker}));
+}
+
 // While a scene wakes, a manager may ask about colliders whose objects have
 // not woken yet; one whose object is switched off before it wakes leaves
 // nothing behind.
