@@ -47,6 +47,20 @@ void Pool::DropGone() {
   const auto gone = [](const Copy& c) { return !Usable(c); };
   inactiveList.erase(std::remove_if(inactiveList.begin(), inactiveList.end(), gone), inactiveList.end());
   activeList.erase(std::remove_if(activeList.begin(), activeList.end(), gone), activeList.end());
+  // The entries of the copies left say where they are now; those of gone
+  // copies go (a gone copy's address may be taken by a new object).
+  for (auto& [obj, w] : where_) w.seen = false;
+  for (const Copy& c : inactiveList) where_[c.obj.get()] = Where{false, 0, true};
+  for (std::size_t i = 0; i < activeList.size(); ++i)
+    where_[activeList[i].obj.get()] = Where{true, std::uint32_t(i), true};
+  std::erase_if(where_, [](const auto& e) { return !e.second.seen; });
+}
+
+void Pool::Remember(const Copy& c) { where_[c.obj.get()] = Where{}; }
+
+void Pool::PushActive(const Copy& c) {
+  where_[c.obj.get()] = Where{true, std::uint32_t(activeList.size())};
+  activeList.push_back(c);
 }
 
 vk::GameObject* Pool::MakeCopy(const glm::vec3& pos, const glm::quat& rot) {
@@ -72,23 +86,31 @@ vk::GameObject* Pool::Spawn(const glm::vec3& pos, const glm::quat& rot) {
     go->SetActive(true);
   }
   c.use = ++uses_;
-  activeList.push_back(c);
+  PushActive(c);
   return c.obj.get();
 }
 
+// The copy's slot in the handed-out list is taken by the last one there.
 bool Pool::Unspawn(vk::GameObject* obj) {
-  for (std::size_t i = 0; i < activeList.size(); ++i) {
-    if (activeList[i].obj.get() != obj) continue;
-    Copy c = activeList[i];
-    activeList.erase(activeList.begin() + static_cast<std::ptrdiff_t>(i));
-    Park(obj);
-    c.use = 0;
-    inactiveList.push_back(c);
-    return true;
+  const auto it = where_.find(obj);
+  if (it == where_.end()) return false;
+  const Where w = it->second;
+  if (!w.active) {  // a second hand-back of a parked copy is harmless
+    return std::any_of(inactiveList.begin(), inactiveList.end(),
+                       [obj](const Copy& c) { return c.obj.get() == obj; });
   }
-  // A second hand-back of a parked copy is harmless.
-  return std::any_of(inactiveList.begin(), inactiveList.end(),
-                     [obj](const Copy& c) { return c.obj.get() == obj; });
+  if (w.at >= activeList.size() || activeList[w.at].obj.get() != obj) return false;
+  Copy c = activeList[w.at];
+  if (w.at + 1 < activeList.size()) {
+    activeList[w.at] = activeList.back();
+    where_[activeList[w.at].obj.get()].at = w.at;
+  }
+  activeList.pop_back();
+  it->second = Where{};
+  Park(obj);
+  c.use = 0;
+  inactiveList.push_back(c);
+  return true;
 }
 
 void Pool::MatchObjectCount(int count) {
@@ -99,6 +121,7 @@ void Pool::MatchObjectCount(int count) {
     if (!go) return;
     Park(go);
     inactiveList.push_back(Copy{vk::Handle<vk::GameObject>(go), 0});
+    Remember(inactiveList.back());
   }
 }
 
@@ -110,9 +133,10 @@ int Pool::GetTotalObjectCount() const {
 }
 
 std::uint32_t Pool::UseOf(const vk::GameObject* obj) const {
-  for (const Copy& c : activeList)
-    if (c.obj.get() == obj) return c.use;
-  return 0;
+  const auto it = where_.find(obj);
+  if (it == where_.end() || !it->second.active) return 0;
+  const std::uint32_t at = it->second.at;
+  return at < activeList.size() && activeList[at].obj.get() == obj ? activeList[at].use : 0;
 }
 
 // ============================================================ the manager

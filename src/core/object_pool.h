@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -49,8 +50,19 @@ struct Pool {
   [[nodiscard]] std::uint32_t UseOf(const vk::GameObject* obj) const;
 
  private:
+  // Where a copy this pool made is now: handed out at activeList[at], or
+  // parked. Every copy has its entry from its making to its end, so handing
+  // out and taking back find it at once and allocate nothing.
+  struct Where {
+    bool active = false;
+    std::uint32_t at = 0;
+    bool seen = true;  // scratch of DropGone
+  };
   void DropGone();
+  void Remember(const Copy& c);
+  void PushActive(const Copy& c);
   vk::GameObject* MakeCopy(const glm::vec3& pos, const glm::quat& rot);
+  std::unordered_map<const vk::GameObject*, Where> where_;
   std::uint32_t uses_ = 0;
   std::uint64_t lookedAt_ = ~std::uint64_t{0};  // vk::GoneEpoch when DropGone last looked
 };

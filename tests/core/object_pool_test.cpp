@@ -156,6 +156,34 @@ TEST_F(ObjectPoolTest, ACopyDestroyedByItsUserIsNotHandedOutAgain) {
   EXPECT_EQ(PoolOf(shell).GetTotalObjectCount(), 1);
 }
 
+// Copies come back in any order, some by their timers, some destroyed by
+// whoever held them: each hand-back still takes exactly its own copy.
+TEST_F(ObjectPoolTest, CopiesHandedBackInAnyOrderAreEachTakenBackOnce) {
+  ObjectPoolManager::New(shell, 5);
+  std::vector<vk::GameObject*> out;
+  for (int i = 0; i < 5; ++i) out.push_back(ObjectPoolManager::Spawn(shell, i == 4 ? 1.0f : -1.0f));
+  ObjectPoolManager::Unspawn(out[0]);  // the last one out takes over its place in the lists
+  ObjectPoolManager::Unspawn(out[2]);
+  vk::Handle<vk::GameObject> lost(out[3]);
+  vk::Destroy(out[3]);
+  vk::Engine::RunFrame(kFrame);
+  ASSERT_FALSE(lost);
+  Seconds(1.1);
+  EXPECT_TRUE(Parked(out[4]));  // its timer found it wherever it had moved to
+  EXPECT_TRUE(HandedOut(out[1]));
+  ObjectPoolManager::Unspawn(out[1]);
+  EXPECT_TRUE(Parked(out[1]));
+  Pool& pool = PoolOf(shell);
+  EXPECT_EQ(pool.GetTotalObjectCount(), 4);
+  // Out again first in, first out, and back again.
+  std::vector<vk::GameObject*> again;
+  for (int i = 0; i < 4; ++i) again.push_back(ObjectPoolManager::Spawn(shell, -1));
+  EXPECT_EQ(again, (std::vector{out[0], out[2], out[4], out[1]}));
+  for (vk::GameObject* go : again) ObjectPoolManager::Unspawn(go);
+  EXPECT_EQ(pool.inactiveList.size(), 4u);
+  EXPECT_TRUE(pool.activeList.empty());
+}
+
 TEST_F(ObjectPoolTest, PoolsAreFoundByTheirTemplate) {
   vk::GameObject* other = vk::GameObject::CreateDetached("Missile");
   EXPECT_EQ(ObjectPoolManager::GetPoolID(shell), -1);
