@@ -83,6 +83,7 @@ void UnitCreep::OnDisable() {
 void UnitCreep::Init(PathTD* p, int ID, int wID, UnitCreep* parentUnit) {
   Unit::Init();
   ++spawnGeneration_;
+  facing_.known = false;
   path.Reset(p);
   instanceID = ID;
   waveID = wID;
@@ -200,13 +201,26 @@ bool UnitCreep::MoveToPoint(glm::vec3 point) {
     const glm::vec3 look = rotateTowardsDestinationX ? goal - pos : glm::vec3(goal.x, pos.y, goal.z) - pos;
     if (glm::dot(look, look) > 1e-12f) {
       const float f = std::clamp(rotateSpd * step, 0.0f, 1.0f);
-      t.SetRotation(glm::slerp(t.rotation(), vk::LookRotation(look), f));
+      const glm::quat want = FacingToward(goal, pos, look);
+      const glm::quat now = t.rotation();
+      if (now != want) t.SetRotation(glm::slerp(now, want, f));
     }
   }
   const float move = std::min(dist, GetMoveSpeed() * step);
   t.SetPosition(pos + (goal - pos) / dist * move);
+  facing_.walkedTo = t.position();
   distFromDestination -= GetMoveSpeed() * step;
   return false;
+}
+
+glm::quat UnitCreep::FacingToward(const glm::vec3& goal, const glm::vec3& pos, const glm::vec3& look) {
+  Facing& f = facing_;
+  if (f.known && f.goal == goal && f.walkedTo == pos && f.pitched == rotateTowardsDestinationX) return f.rotation;
+  f.known = true;
+  f.pitched = rotateTowardsDestinationX;
+  f.goal = goal;
+  f.rotation = vk::LookRotation(look);
+  return f.rotation;
 }
 
 float UnitCreep::CalculateDistFromDestination() const {

@@ -86,6 +86,20 @@ class UnitCreep : public Unit {
   void PathFinderCallback(const Route& route, std::uint32_t generation, int section);
   void EnterSection(int section);
   vk::Routine ReachDestination_(float delay);
+  // The way to face toward goal from pos.
+  [[nodiscard]] glm::quat FacingToward(const glm::vec3& goal, const glm::vec3& pos, const glm::vec3& look);
+
+  // A creep walking straight at a point keeps facing the same way: the way
+  // worked out at the start of the straight stays good while the creep is
+  // where its own last step put it, heading for the same point.
+  struct Facing {
+    bool known = false;
+    bool pitched = false;  // worked out with rotateTowardsDestinationX
+    glm::vec3 goal{0.0f};
+    glm::vec3 walkedTo{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+  };
+  Facing facing_;
 
   std::uint32_t spawnGeneration_ = 0;
   std::vector<glm::vec3> sectionScratch_;  // section points read from the path, reused

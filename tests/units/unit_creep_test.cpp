@@ -184,6 +184,33 @@ TEST_F(Creeps, StunStopsAndSlowScalesTheWalk) {
   EXPECT_GT(stunned->transform().position().z, z0 + 0.5f);
 }
 
+// A walking creep faces where it goes: along each straight of its path, and
+// toward its next point from wherever it was pushed to.
+TEST_F(Creeps, WalkingCreepFacesItsNextPointEvenAfterBeingPushed) {
+  UnitCreep* tmpl = nullptr;
+  TdLevel::Load(5, [&] {
+    tmpl = TdLevel::CreepTemplate();
+    td::PathTD* path = TdLevel::Path({{0, 0, 0}, {0, 0, 8}, {8, 0, 8}});
+    TdLevel::Spawner(path, {TdLevel::OneGroup(tmpl, 1)});
+  });
+  tmpl->moveSpeed = 2;
+  td::SpawnManager::Spawn();
+  TdLevel::Seconds(1);
+  ASSERT_EQ(TdLevel::Creeps().size(), 1u);
+  UnitCreep* c = TdLevel::Creeps()[0];
+  const auto facing = [c] { return c->transform().forward(); };
+  EXPECT_NEAR(glm::dot(facing(), glm::vec3(0, 0, 1)), 1, 1e-4);
+
+  const glm::vec3 goal = glm::vec3(0, 0, 8) + c->GetPathDynamicOffset();
+  c->transform().SetPosition(c->transform().position() + glm::vec3(3, 0, 0));
+  TdLevel::Seconds(0.5);
+  const glm::vec3 toGoal = glm::normalize(goal - c->transform().position());
+  EXPECT_NEAR(glm::dot(facing(), toGoal), 1, 1e-4);
+
+  TdLevel::Seconds(4.5);  // round the corner and on along the second straight
+  EXPECT_NEAR(glm::dot(facing(), glm::vec3(1, 0, 0)), 1, 1e-4);
+}
+
 // On a looping path a creep costs life at every arrival but stays in its
 // wave: the wave is not cleared (nor the level won) while it walks, and
 // killing it later clears the wave once.
