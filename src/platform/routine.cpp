@@ -3,7 +3,10 @@
 #include "platform/component.h"
 #include "platform/time.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <deque>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -43,6 +46,8 @@ struct Scheduler {
   std::vector<RoutineNode*> freeNodes;
   std::vector<RoutineNode*> live;
   FreeBlock* freeFrames[kClasses] = {};
+  std::size_t framesMade[kClasses] = {};
+  std::vector<std::unique_ptr<std::byte[]>> slabs;  // every frame of a size class lives in one of these
   std::size_t heapFrames = 0;
   std::size_t liveCount = 0;
   bool compactPending = false;
@@ -61,17 +66,28 @@ int ClassOf(std::size_t size) {
   return -1;
 }
 
+// Out of nodes: three times as many as there are (at least 32), with room
+// in the lists for all of them, so routines that pile up now and then grow
+// the scheduler a few times instead of at every new high. The lowest new
+// node is handed out first.
+void AddNodes(Scheduler& s) {
+  const std::size_t first = s.nodes.size();
+  const std::size_t count = std::max<std::size_t>(32, 3 * first);
+  for (std::size_t i = 0; i < count; ++i) {
+    s.nodes.emplace_back();
+    s.nodes.back().index = std::uint32_t(first + i);
+  }
+  s.freeNodes.reserve(s.nodes.size());
+  s.live.reserve(2 * s.nodes.size());
+  for (std::size_t i = s.nodes.size(); i-- > first;) s.freeNodes.push_back(&s.nodes[i]);
+}
+
 RoutineNode* NewNode(Component* owner) {
   Scheduler& s = S();
   RoutineNode* n;
-  if (!s.freeNodes.empty()) {
-    n = s.freeNodes.back();
-    s.freeNodes.pop_back();
-  } else {
-    s.nodes.emplace_back();
-    n = &s.nodes.back();
-    n->index = std::uint32_t(s.nodes.size() - 1);
-  }
+  if (s.freeNodes.empty()) AddNodes(s);
+  n = s.freeNodes.back();
+  s.freeNodes.pop_back();
   n->owner = owner;
   n->live = true;
   n->running = n->killed = false;
@@ -188,6 +204,31 @@ RoutineNode* Adopt(Component* owner, Routine&& r) {
 
 }  // namespace
 
+namespace {
+
+/*
+ * A size class that ran out gets three times as many frames as it has (at
+ * least eight, at most a megabyte's worth) in one block: a battle whose
+ * shots in flight creep upwards now and then makes a handful of blocks, not
+ * one allocation per new high.
+ */
+void AddFrames(Scheduler& s, int c) {
+  const std::size_t size = kMinClass << c;
+  const std::size_t count =
+      std::clamp<std::size_t>(3 * s.framesMade[c], 8, std::max<std::size_t>(1, (1u << 20) / size));
+  s.slabs.push_back(std::make_unique<std::byte[]>(size * count));
+  ++s.heapFrames;
+  std::byte* block = s.slabs.back().get();
+  for (std::size_t i = count; i-- > 0;) {
+    auto* b = reinterpret_cast<FreeBlock*>(block + i * size);
+    b->next = s.freeFrames[c];
+    s.freeFrames[c] = b;
+  }
+  s.framesMade[c] += count;
+}
+
+}  // namespace
+
 void* AllocRoutineFrame(std::size_t size) {
   Scheduler& s = S();
   const int c = ClassOf(size);
@@ -195,12 +236,10 @@ void* AllocRoutineFrame(std::size_t size) {
     ++s.heapFrames;
     return ::operator new(size);
   }
-  if (FreeBlock* b = s.freeFrames[c]) {
-    s.freeFrames[c] = b->next;
-    return b;
-  }
-  ++s.heapFrames;
-  return ::operator new(kMinClass << c);
+  if (!s.freeFrames[c]) AddFrames(s, c);
+  FreeBlock* b = s.freeFrames[c];
+  s.freeFrames[c] = b->next;
+  return b;
 }
 
 void FreeRoutineFrame(void* p, std::size_t size) noexcept {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,22 @@ TEST_F(Routines, BelongsToTheComponentItWasStartedOn) {
   other->gameObject()->SetActive(false);
   Frames(2);
   EXPECT_EQ(owner->ticks, 3);
+}
+
+// Hundreds of routines waiting at once, more than the scheduler had room
+// for, each keep their own state and end in their own frame.
+TEST_F(Routines, ManyWaitingAtOnceEachKeepTheirOwn) {
+  for (int i = 0; i < 400; ++i) owner->StartRoutine(owner->Waits((i % 4) * kFrame, std::to_string(i)));
+  Frames(5);
+  std::vector<std::string> ends;
+  for (const std::string& line : owner->log)
+    if (line.find(":end@") != std::string::npos) ends.push_back(line);
+  ASSERT_EQ(ends.size(), 400u);
+  for (int i = 0; i < 400; ++i) {
+    // A wait of none or of one frame ends in the next frame.
+    const std::string want = std::to_string(i) + ":end@" + std::to_string(std::max(1, i % 4));
+    EXPECT_NE(std::find(ends.begin(), ends.end(), want), ends.end()) << want;
+  }
 }
 
 // Once the pool is warm, starting and ending routines takes nothing from the heap.
