@@ -57,15 +57,18 @@ void* operator new(std::size_t n) {
 }
 void* operator new[](std::size_t n) {
   g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (g_trap) AllocationSeen();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
   g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (g_trap) AllocationSeen();
   return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
   g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (g_trap) AllocationSeen();
   return std::malloc(n ? n : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }

@@ -63,6 +63,14 @@ void Pool::PushActive(const Copy& c) {
   activeList.push_back(c);
 }
 
+// Both lists have room for every copy the pool holds: handing copies out
+// and back never grows them, however many are out at once.
+void Pool::MakeRoom() {
+  const std::size_t total = activeList.size() + inactiveList.size();
+  if (activeList.capacity() < total) activeList.reserve(total + total / 2);
+  if (inactiveList.capacity() < total) inactiveList.reserve(total + total / 2);
+}
+
 vk::GameObject* Pool::MakeCopy(const glm::vec3& pos, const glm::quat& rot) {
   vk::GameObject* go = vk::Instantiate(templateObj, pos, rot);
   if (go) go->SetActive(true);
@@ -87,6 +95,7 @@ vk::GameObject* Pool::Spawn(const glm::vec3& pos, const glm::quat& rot) {
   }
   c.use = ++uses_;
   PushActive(c);
+  MakeRoom();
   return c.obj.get();
 }
 
@@ -123,6 +132,7 @@ void Pool::MatchObjectCount(int count) {
     inactiveList.push_back(Copy{vk::Handle<vk::GameObject>(go), 0});
     Remember(inactiveList.back());
   }
+  MakeRoom();
 }
 
 int Pool::GetTotalObjectCount() const {

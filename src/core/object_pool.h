@@ -61,6 +61,7 @@ struct Pool {
   void DropGone();
   void Remember(const Copy& c);
   void PushActive(const Copy& c);
+  void MakeRoom();
   vk::GameObject* MakeCopy(const glm::vec3& pos, const glm::quat& rot);
   std::unordered_map<const vk::GameObject*, Where> where_;
   std::uint32_t uses_ = 0;

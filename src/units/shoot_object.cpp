@@ -16,6 +16,7 @@
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "units/unit.h"
+#include "units/unit_index.h"
 #include "units/unit_turret.h"
 
 namespace td {
@@ -49,7 +50,6 @@ void ShootObject::Awake() {
   thisObj = gameObject();
   thisT = &transform();
   thisObj->SetLayer(Velkin::GetLayerShootObject());
-  splash_.reserve(64);  // room for a crowd in the blast before the copy is first fired
   if (autoSearchLineRenderer) {
     for (vk::LineRenderer* l : thisObj->GetComponentsInChildren<vk::LineRenderer>(true))
       if (std::find(lineList.begin(), lineList.end(), l) == lineList.end()) lineList.push_back(l);
@@ -294,8 +294,10 @@ void ShootObject::Hit() {
     if (tgt) tgt->ApplyEffect(attInstance);
     if (attInstance.destroy) DestroyEffect(targetPos);
   } else {
-    UnitsInRange(targetPos, aoe, 0, src->GetTargetMask(), splash_);
-    for (Unit* u : splash_) {
+    UnitIndex::Lease lists;
+    std::vector<Unit*>& splash = lists.units();
+    UnitsInRange(targetPos, aoe, 0, src->GetTargetMask(), splash);
+    for (Unit* u : splash) {
       if (u == tgt) {
         u->ApplyEffect(attInstance);
         if (attInstance.destroy) DestroyEffect(targetPos);
@@ -471,8 +473,10 @@ void ShootObject::FPSHit(Unit* unit, const glm::vec3& point) {
     if (attInstance.destroy) DestroyEffect(unit->transform().position());
     return;
   }
-  UnitsInRange(point, aoe, 0, Velkin::Mask(Velkin::GetLayerCreep(), Velkin::GetLayerCreepF()), splash_);
-  for (Unit* u : splash_) {
+  UnitIndex::Lease lists;
+  std::vector<Unit*>& splash = lists.units();
+  UnitsInRange(point, aoe, 0, Velkin::Mask(Velkin::GetLayerCreep(), Velkin::GetLayerCreepF()), splash);
+  for (Unit* u : splash) {
     AttackInstance blast;
     blast.srcWeapon = w;
     blast.tgtUnit = u;

@@ -113,7 +113,6 @@ class ShootObject : public vk::Component, public vk::ContactListener {
 
   [[nodiscard]] Unit* LiveTarget() const;
 
-  std::vector<Unit*> splash_;         // area query scratch, kept to allocate nothing
   std::uint32_t targetLife_ = 0;      // the life of the target this shot was fired at
 };
 

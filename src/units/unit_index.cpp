@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include <glm/geometric.hpp>
 
@@ -11,6 +12,7 @@
 #include "platform/scene.h"
 #include "platform/transform.h"
 #include "units/unit.h"
+#include "units/unit_attack.h"
 
 namespace td {
 
@@ -41,13 +43,25 @@ bool PassesWalkTest(const Unit* u, const glm::vec3& pos, float r2, float min2, L
   return !(d2 > r2 || d2 < min2);
 }
 
-// Room in the caller's list for every unit the query may find, with some to
-// spare: a list grows a few times while crowds grow, never during a query.
+// Room for `bound` units with some to spare: a list grows a few times while
+// crowds grow, never during a query.
 void MakeRoom(std::vector<Unit*>& out, std::size_t bound) {
   if (out.capacity() < bound) out.reserve(std::max(kIndexListRoom, bound + bound / 2));
 }
 
+// The caller's list takes what was found; it grows only when more units
+// were found than it ever held, and then to twice as many.
+void HandOver(const std::vector<Unit*>& found, std::vector<Unit*>& out) {
+  if (out.capacity() < found.size()) out.reserve(std::max(kIndexListRoom, found.size() * 2));
+  out.assign(found.begin(), found.end());
+}
+
 }  // namespace
+
+struct UnitIndex::Lease::Lists {
+  std::vector<Unit*> units;
+  std::vector<TargetCandidate> candidates;
+};
 
 // What the index keeps: the units, and their grid as filed at `filedAt`.
 struct UnitIndexState {
@@ -62,6 +76,7 @@ struct UnitIndexState {
 
   std::vector<Unit*> units;
   std::vector<Entry> staging;  // the units as read, before filing
+  std::vector<Unit*> found;    // a query's answer before the caller's list takes it
   bool membersChanged = true;
   std::uint64_t filedAt = 0;
 
@@ -77,6 +92,10 @@ struct UnitIndexState {
   // Scratch of the scene-order sort.
   std::vector<Key> keys;
   std::vector<std::uint64_t> keyParts;
+
+  // Lists for lending: every one made, and those not lent now.
+  std::vector<std::unique_ptr<UnitIndex::Lease::Lists>> lists;
+  std::vector<UnitIndex::Lease::Lists*> spareLists;
 
   void Refile();
   void SortBySceneOrder(std::vector<Unit*>& list);
@@ -104,6 +123,7 @@ void UnitIndexState::Refile() {
   if (keys.capacity() < units.size()) {
     keys.reserve(units.size() * 2);
     keyParts.reserve(units.size() * 8);
+    found.reserve(units.size() * 2);
   }
   staging.clear();
   unfiled.clear();
@@ -133,7 +153,11 @@ void UnitIndexState::Refile() {
   originZ = minZ;
   nx = std::clamp(int((double(maxX) - minX) / cell) + 1, 1, kIndexMaxCells);
   nz = std::clamp(int((double(maxZ) - minZ) / cell) + 1, 1, kIndexMaxCells);
-  cellStart.assign(std::size_t(nx) * std::size_t(nz) + 1, 0);
+  // The crowd's spread wavers by a cell or two: room to spare keeps it from
+  // growing the grid each time.
+  const std::size_t cells = std::size_t(nx) * std::size_t(nz) + 1;
+  if (cellStart.capacity() < cells) cellStart.reserve(cells + cells / 2);
+  cellStart.assign(cells, 0);
   cellOf.resize(staging.size());
   for (std::size_t i = 0; i < staging.size(); ++i) {
     const int cx = std::min(nx - 1, int((staging[i].at.x - originX) / cell));
@@ -183,6 +207,32 @@ void UnitIndexState::SortBySceneOrder(std::vector<Unit*>& list) {
   for (std::size_t i = 0; i < keys.size(); ++i) list[i] = keys[i].unit;
 }
 
+// ============================================================ lent lists
+
+UnitIndex::Lease::Lease() {
+  UnitIndexState& s = IndexState();
+  if (s.spareLists.empty()) {
+    s.lists.push_back(std::make_unique<Lists>());
+    s.spareLists.reserve(s.lists.size());
+    lists_ = s.lists.back().get();
+    lists_->units.reserve(kIndexListRoom);
+    lists_->candidates.reserve(kIndexListRoom);
+  } else {
+    lists_ = s.spareLists.back();
+    s.spareLists.pop_back();
+  }
+}
+
+// The spare list has room for every list made: a lease ending allocates nothing.
+UnitIndex::Lease::~Lease() {
+  lists_->units.clear();
+  lists_->candidates.clear();
+  IndexState().spareLists.push_back(lists_);
+}
+
+std::vector<Unit*>& UnitIndex::Lease::units() noexcept { return lists_->units; }
+std::vector<TargetCandidate>& UnitIndex::Lease::candidates() noexcept { return lists_->candidates; }
+
 // ============================================================ membership
 
 void UnitIndex::Add(Unit& u) {
@@ -219,20 +269,22 @@ std::size_t UnitIndex::Count() { return Velkin::unitIndex ? Velkin::unitIndex->u
  * number) tests every unit.
  */
 void UnitIndex::Query(const glm::vec3& pos, float range, float minRange, LayerMask mask, std::vector<Unit*>& out) {
-  out.clear();
   UnitIndexState& s = IndexState();
+  std::vector<Unit*>& found = s.found;
+  found.clear();
   const float r2 = range * range, min2 = minRange * minRange;
   const bool bounded = std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z) && std::isfinite(r2);
   if (!bounded) {
-    MakeRoom(out, s.units.size());
+    MakeRoom(found, s.units.size());
     for (Unit* u : s.units)
-      if (PassesWalkTest(u, pos, r2, min2, mask) && WalkSceneRank(u->gameObject()) >= 0) out.push_back(u);
-    s.SortBySceneOrder(out);
+      if (PassesWalkTest(u, pos, r2, min2, mask) && WalkSceneRank(u->gameObject()) >= 0) found.push_back(u);
+    s.SortBySceneOrder(found);
+    HandOver(found, out);
     return;
   }
   if (s.membersChanged || s.filedAt != vk::Transform::watchedClock()) s.Refile();
   for (Unit* u : s.unfiled)
-    if (PassesWalkTest(u, pos, r2, min2, mask) && WalkSceneRank(u->gameObject()) >= 0) out.push_back(u);
+    if (PassesWalkTest(u, pos, r2, min2, mask) && WalkSceneRank(u->gameObject()) >= 0) found.push_back(u);
   if (s.nx > 0) {
     const float reach = std::sqrt(r2) * 1.0001f + 1e-4f;
     const auto cellAt = [&s](float v, float origin, int n) {
@@ -243,23 +295,24 @@ void UnitIndex::Query(const glm::vec3& pos, float range, float minRange, LayerMa
     const int z0 = std::max(0, cellAt(pos.z - reach, s.originZ, s.nz));
     const int z1 = std::min(s.nz - 1, cellAt(pos.z + reach, s.originZ, s.nz));
     const float loose = reach * reach;
-    std::size_t bound = out.size();
+    std::size_t bound = found.size();
     for (int z = z0; z <= z1 && x0 <= x1; ++z) {
       const std::uint32_t* row = s.cellStart.data() + std::size_t(z) * std::size_t(s.nx);
       bound += row[x1 + 1] - row[x0];
     }
-    MakeRoom(out, bound);
+    MakeRoom(found, bound);
     for (int z = z0; z <= z1; ++z) {
       const std::uint32_t* row = s.cellStart.data() + std::size_t(z) * std::size_t(s.nx);
       for (std::uint32_t i = row[x0]; i < row[x1 + 1]; ++i) {
         const UnitIndexState::Entry& e = s.entries[i];
         const glm::vec3 d = e.at - pos;
         if (glm::dot(d, d) > loose) continue;
-        if (PassesWalkTest(e.unit, pos, r2, min2, mask) && WalkSceneRank(e.unit->gameObject()) >= 0) out.push_back(e.unit);
+        if (PassesWalkTest(e.unit, pos, r2, min2, mask) && WalkSceneRank(e.unit->gameObject()) >= 0) found.push_back(e.unit);
       }
     }
   }
-  s.SortBySceneOrder(out);
+  s.SortBySceneOrder(found);
+  HandOver(found, out);
 }
 
 void UnitIndex::QueryByScan(const glm::vec3& pos, float range, float minRange, LayerMask mask,

@@ -20,9 +20,31 @@
 namespace td {
 
 class Unit;
+struct TargetCandidate;
 
 class UnitIndex {
  public:
+  // Lists lent for one answer and what its caller does with it (a scan's
+  // candidates beside its units). They go back to the index when the lease
+  // ends, so every caller shares a few lists that grew once to the largest
+  // crowd instead of each growing its own. A caller may query again while
+  // it holds one (a death that wakes another scan takes another lease); a
+  // lease kept across a wait only makes the index lend more lists.
+  class Lease {
+   public:
+    Lease();
+    ~Lease();
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    [[nodiscard]] std::vector<Unit*>& units() noexcept;
+    [[nodiscard]] std::vector<TargetCandidate>& candidates() noexcept;
+
+    struct Lists;
+
+   private:
+    Lists* lists_;
+  };
+
   // A unit enabled in a scene joins; disabled or destroyed, it leaves.
   static void Add(Unit& u);
   static void Remove(Unit& u);

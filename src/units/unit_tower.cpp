@@ -23,6 +23,7 @@
 #include "platform/ui/event_system.h"
 #include "units/attack_instance.h"
 #include "units/unit_attack.h"
+#include "units/unit_index.h"
 #include "units/unit_turret.h"
 
 namespace td {
@@ -403,10 +404,11 @@ vk::Routine UnitTower::WaitWhileStunnedOrBuilding() {
 // Pulses every cooldown on every live creep in range, and shows its effect
 // also when the pulse finds nobody.
 vk::Routine UnitTower::AOETowerRoutine() {
-  std::vector<Unit*> hit;
   while (true) {
     co_await vk::WaitSeconds(GetCooldown());
     co_await WaitWhileStunnedOrBuilding();
+    UnitIndex::Lease lists;
+    std::vector<Unit*>& hit = lists.units();
     UnitsInRange(transform().position(), GetRange(), 0, maskTarget, hit);
     for (Unit* u : hit) {
       AttackInstance attack(this, u);
@@ -436,10 +438,11 @@ vk::Routine UnitTower::ResourceTowerRoutine() {
  */
 vk::Routine UnitTower::MineRoutine() {
   const LayerMask ground = Velkin::Mask(Velkin::GetLayerCreep());
-  std::vector<Unit*> hit;
   while (true) {
     co_await vk::WaitSeconds(0.1);
     if (destroyed || IsInConstruction()) continue;
+    UnitIndex::Lease lists;
+    std::vector<Unit*>& hit = lists.units();
     UnitsInRange(transform().position(), GetRange(), 0, ground, hit);
     if (hit.empty()) continue;
     UnitsInRange(transform().position(), GetAOERadius(), 0, ground, hit);

@@ -21,8 +21,6 @@ namespace td {
 
 namespace {
 
-constexpr std::size_t kScanRoom = 256;  // units in range a scan's lists hold before they grow
-
 glm::quat TurretYaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 glm::quat TurretPitch(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
 
@@ -91,19 +89,13 @@ void Scan(Unit& u, std::vector<Unit*>& inRange, std::vector<TargetCandidate>& ca
 }  // namespace
 
 void ScanForTarget(Unit& u) {
-  std::vector<Unit*> inRange;
-  std::vector<TargetCandidate> candidates;
-  Scan(u, inRange, candidates);
+  UnitIndex::Lease lists;
+  Scan(u, lists.units(), lists.candidates());
 }
 
 vk::Routine ScanForTargetRoutine(Unit& u) {
-  // Room for a crowd from the start: the lists are reused by every scan.
-  std::vector<Unit*> inRange;
-  std::vector<TargetCandidate> candidates;
-  inRange.reserve(kScanRoom);
-  candidates.reserve(kScanRoom);
   while (true) {
-    Scan(u, inRange, candidates);
+    ScanForTarget(u);
     co_await vk::WaitSeconds(0.1);
     if (GameControl::ResetTargetAfterShoot())
       while (u.turretOnCooldown) co_await vk::NextFrame();
@@ -239,9 +231,10 @@ void ChangeUnitScanAngle(Unit& u, int angle) {
 vk::Routine SupportRoutine(Unit& u) {
   u.supportRoutineRunning = true;
   u.StartRoutine(SupportEffectRoutine(u));
-  std::vector<Unit*> inRange;
   while (true) {
     if (!u.destroyed) {
+      UnitIndex::Lease lists;
+      std::vector<Unit*>& inRange = lists.units();
       UnitsInRange(u.transform().position(), u.GetRange(), 0, u.maskTarget, inRange);
       const td::Buff* buff = u.GetBuff();
       std::erase_if(u.buffedUnit, [&](const vk::Handle<Unit>& h) {

@@ -116,6 +116,30 @@ TEST_F(UnitIndexTest, QueriesTheGridCannotBoundStillAnswerLikeTheWalk) {
 
 // Creeps go back to the pool and come out again at the end of the scene's
 // roots; the scan order follows, so a random pick lands on the same creep.
+// A caller holding the answer of one query may query again (a death in a
+// blast wakes another unit's scan): each answer stays as it was given.
+TEST_F(UnitIndexTest, AnswersLentForNestedQueriesStayApart) {
+  vk::Rng rng(11);
+  Crowd(300, rng);
+  std::vector<Unit*> here, there;
+  UnitIndex::QueryByScan({0, 0, 0}, 12, 0, kAll, here);
+  UnitIndex::QueryByScan({20, 0, 20}, 9, 0, kAll, there);
+  ASSERT_FALSE(here.empty());
+  ASSERT_FALSE(there.empty());
+  {
+    UnitIndex::Lease outer;
+    UnitIndex::Query({0, 0, 0}, 12, 0, kAll, outer.units());
+    {
+      UnitIndex::Lease inner;
+      UnitIndex::Query({20, 0, 20}, 9, 0, kAll, inner.units());
+      EXPECT_EQ(inner.units(), there);
+    }
+    UnitIndex::Lease again;  // takes the list the inner lease gave back, emptied
+    EXPECT_TRUE(again.units().empty());
+    EXPECT_EQ(outer.units(), here);
+  }
+}
+
 TEST_F(UnitIndexTest, PooledCreepsKeepTheOrderOfTheScene) {
   vk::GameObject* tmpl = vk::GameObject::CreateDetached("Creep");
   tmpl->SetLayer(kCreep);
