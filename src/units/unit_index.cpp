@@ -35,12 +35,21 @@ int WalkSceneRank(const vk::GameObject* go) {
   return -1;
 }
 
-// The filter of a walk over the scene, on the unit's live position.
-bool PassesWalkTest(const Unit* u, const glm::vec3& pos, float r2, float min2, LayerMask mask) {
-  if (u->destroyed || !u->isActiveAndEnabled() || !OnIndexMask(u->gameObject(), mask)) return false;
-  const glm::vec3 d = u->transform().position() - pos;
+// The distance test of a walk over the scene, for a unit standing at `at`.
+bool WithinWalkRange(const glm::vec3& at, const glm::vec3& pos, float r2, float min2) {
+  const glm::vec3 d = at - pos;
   const float d2 = glm::dot(d, d);
   return !(d2 > r2 || d2 < min2);
+}
+
+// What a walk over the scene asks of a unit besides its distance.
+bool PassesWalkFlags(const Unit* u, LayerMask mask) {
+  return !u->destroyed && u->isActiveAndEnabled() && OnIndexMask(u->gameObject(), mask);
+}
+
+// The filter of a walk over the scene, on the unit's live position.
+bool PassesWalkTest(const Unit* u, const glm::vec3& pos, float r2, float min2, LayerMask mask) {
+  return PassesWalkFlags(u, mask) && WithinWalkRange(u->transform().position(), pos, r2, min2);
 }
 
 // Room for `bound` units with some to spare: a list grows a few times while
@@ -90,8 +99,13 @@ struct UnitIndexState {
   std::vector<std::uint32_t> cellOf;
 
   // Scratch of the scene-order sort.
+  struct FlatKey {
+    std::uint64_t key;
+    Unit* unit;
+  };
   std::vector<Key> keys;
   std::vector<std::uint64_t> keyParts;
+  std::vector<FlatKey> flat;
 
   // Lists for lending: every one made, and those not lent now.
   std::vector<std::unique_ptr<UnitIndex::Lease::Lists>> lists;
@@ -99,6 +113,7 @@ struct UnitIndexState {
 
   void Refile();
   void SortBySceneOrder(std::vector<Unit*>& list);
+  bool SortRootsBySceneOrder(std::vector<Unit*>& list);
 };
 
 namespace {
@@ -123,6 +138,7 @@ void UnitIndexState::Refile() {
   if (keys.capacity() < units.size()) {
     keys.reserve(units.size() * 2);
     keyParts.reserve(units.size() * 8);
+    flat.reserve(units.size() * 2);
     found.reserve(units.size() * 2);
   }
   staging.clear();
@@ -174,6 +190,31 @@ void UnitIndexState::Refile() {
 }
 
 /*
+ * The common case of a crowd: every unit on an object at the top of its
+ * scene. The path is then scene, root order and own component, which fit
+ * one number each unit; false (nothing changed) when a unit is on a child
+ * or the numbers do not fit.
+ */
+bool UnitIndexState::SortRootsBySceneOrder(std::vector<Unit*>& list) {
+  constexpr int kOwnBits = 16, kRootBits = 46;
+  flat.clear();
+  for (Unit* u : list) {
+    const vk::GameObject* go = u->gameObject();
+    if (go->parent()) return false;
+    const auto& comps = go->components();
+    std::uint64_t own = 0;
+    while (own < comps.size() && comps[own].get() != u) ++own;
+    const std::uint64_t root = go->rootOrder();
+    if (own >> kOwnBits || root >> kRootBits) return false;
+    const auto rank = std::uint64_t(WalkSceneRank(go));  // 0 or 1: the query kept no other
+    flat.push_back({rank << (kOwnBits + kRootBits) | root << kOwnBits | own, u});
+  }
+  std::sort(flat.begin(), flat.end(), [](const FlatKey& a, const FlatKey& b) { return a.key < b.key; });
+  for (std::size_t i = 0; i < flat.size(); ++i) list[i] = flat[i].unit;
+  return true;
+}
+
+/*
  * Puts the list in the order a walk over the scene meets the units: scenes
  * (active, then kept), roots in the order they became roots, and inside an
  * object first its own components in order, then its children in order.
@@ -182,6 +223,7 @@ void UnitIndexState::Refile() {
  */
 void UnitIndexState::SortBySceneOrder(std::vector<Unit*>& list) {
   if (list.size() < 2) return;
+  if (SortRootsBySceneOrder(list)) return;
   constexpr std::uint64_t kChild = std::uint64_t{1} << 40;
   keys.clear();
   keyParts.clear();
@@ -262,9 +304,9 @@ std::size_t UnitIndex::Count() { return Velkin::unitIndex ? Velkin::unitIndex->u
 // ============================================================ queries
 
 /*
- * The cells the ball's square covers, tested on the filed positions (which
- * are the live ones: the index files again whenever a unit may have moved),
- * then the walk's own test on the live position, then the scene's order.
+ * The cells the ball's square covers, tested with the walk's own sums on the
+ * filed positions (which are the live ones: the index files again whenever a
+ * unit may have moved), then the walk's other tests, then the scene's order.
  * A query the grid cannot bound (a position or range that is not a finite
  * number) tests every unit.
  */
@@ -294,7 +336,6 @@ void UnitIndex::Query(const glm::vec3& pos, float range, float minRange, LayerMa
     const int x1 = std::min(s.nx - 1, cellAt(pos.x + reach, s.originX, s.nx));
     const int z0 = std::max(0, cellAt(pos.z - reach, s.originZ, s.nz));
     const int z1 = std::min(s.nz - 1, cellAt(pos.z + reach, s.originZ, s.nz));
-    const float loose = reach * reach;
     std::size_t bound = found.size();
     for (int z = z0; z <= z1 && x0 <= x1; ++z) {
       const std::uint32_t* row = s.cellStart.data() + std::size_t(z) * std::size_t(s.nx);
@@ -304,10 +345,11 @@ void UnitIndex::Query(const glm::vec3& pos, float range, float minRange, LayerMa
     for (int z = z0; z <= z1; ++z) {
       const std::uint32_t* row = s.cellStart.data() + std::size_t(z) * std::size_t(s.nx);
       for (std::uint32_t i = row[x0]; i < row[x1 + 1]; ++i) {
+        // The filed position is the live one, to the bit: the distance is
+        // tested first, and only a unit in range is looked at itself.
         const UnitIndexState::Entry& e = s.entries[i];
-        const glm::vec3 d = e.at - pos;
-        if (glm::dot(d, d) > loose) continue;
-        if (PassesWalkTest(e.unit, pos, r2, min2, mask) && WalkSceneRank(e.unit->gameObject()) >= 0) found.push_back(e.unit);
+        if (!WithinWalkRange(e.at, pos, r2, min2)) continue;
+        if (PassesWalkFlags(e.unit, mask) && WalkSceneRank(e.unit->gameObject()) >= 0) found.push_back(e.unit);
       }
     }
   }
