@@ -144,11 +144,16 @@ struct WorldAccess {
     for (Transform* ch : go->transform_.children()) RegisterTree(ch->gameObject());
   }
 
+  // A scene's roots stand in the order they became roots (root orders only
+  // grow), so an object is found by its order instead of by a walk.
   static void RemoveRoot(GameObject* go) {
     World& w = W();
     if (go->scene_) {
       auto& roots = go->scene_->roots_;
-      roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+      const auto at = std::lower_bound(roots.begin(), roots.end(), go->rootOrder_,
+                                       [](const GameObject* r, std::uint64_t order) { return r->rootOrder_ < order; });
+      if (at != roots.end() && *at == go) roots.erase(at);
+      else roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
     } else {
       w.detachedRoots.erase(go);
     }
