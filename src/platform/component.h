@@ -78,7 +78,7 @@ class Component : public Tracked {
   virtual void RemapReferences(const CloneMap&) {}
 
   [[nodiscard]] GameObject* gameObject() const noexcept { return owner_; }
-  [[nodiscard]] Transform& transform() const noexcept;
+  [[nodiscard]] Transform& transform() const noexcept { return *ownerTransform_; }
   [[nodiscard]] bool enabled() const noexcept { return enabled_; }
   void SetEnabled(bool on);
   [[nodiscard]] bool isActiveAndEnabled() const noexcept { return enabledCalled_; }
@@ -102,6 +102,7 @@ class Component : public Tracked {
   friend struct WorldPasses;
 
   GameObject* owner_ = nullptr;
+  Transform* ownerTransform_ = nullptr;  // the owner's, kept beside it so transform() is one load
   std::size_t listIndex_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -112,15 +112,15 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(rot_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerToQuat(d)); }
 
-glm::vec3 Transform::position() const {
-  return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(pos_, 1.0f)) : pos_;
+glm::vec3 Transform::WorldPosition() const {
+  return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(pos_, 1.0f));
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * rot_ : rot_; }
+glm::quat Transform::WorldRotation() const { return parent_->rotation() * rot_; }
 
 void Transform::SetRotation(const glm::quat& q) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);

@@ -43,9 +43,10 @@ class Transform {
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
   // ---- world pose ----
-  [[nodiscard]] glm::vec3 position() const;
+  // At the top of the scene the world pose is the local one: read in place.
+  [[nodiscard]] glm::vec3 position() const { return parent_ ? WorldPosition() : pos_; }
   void SetPosition(const glm::vec3& p);
-  [[nodiscard]] glm::quat rotation() const;
+  [[nodiscard]] glm::quat rotation() const { return parent_ ? WorldRotation() : rot_; }
   void SetRotation(const glm::quat& q);
   [[nodiscard]] glm::vec3 eulerAngles() const;
   void SetEulerAngles(const glm::vec3& degrees);
@@ -107,6 +108,8 @@ class Transform {
  private:
   friend class GameObject;
   friend struct WorldAccess;
+  [[nodiscard]] glm::vec3 WorldPosition() const;
+  [[nodiscard]] glm::quat WorldRotation() const;
   void BeforePoseChange();
   // Adds `delta` to the watched count of this transform and its ancestors.
   void AddWatchedBelow(int delta);

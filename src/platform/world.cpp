@@ -254,6 +254,7 @@ struct WorldAccess {
         continue;
       }
       copy->owner_ = go;
+      copy->ownerTransform_ = &go->transform();
       copy->awoken_ = copy->started_ = copy->enabledCalled_ = copy->destroyPending_ = false;
       copy->routineHead_ = nullptr;
       map.Add(c.get(), copy.get());
@@ -279,7 +280,6 @@ World::~World() {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const noexcept { return owner_->transform(); }
 
 std::uint8_t Component::HookMask() const noexcept { return detail::kAllHooks; }
 
@@ -416,6 +416,7 @@ GameObject* GameObject::FindDeep(std::string_view name) const {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->ownerTransform_ = &transform_;
   components_.push_back(std::move(c));
   if (scene_) {
     WorldAccess::Register(raw);
