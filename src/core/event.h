@@ -92,16 +92,19 @@ class Event {
   }
 
   // Removes the most recently subscribed occurrence of the callback; a
-  // callback that is not subscribed is ignored.
+  // callback that is not subscribed is ignored. The place is left empty and
+  // the list squeezed once it is mostly empty places (never during a raise),
+  // so thousands of creeps leaving one by one do not move the list each time.
   void Unsubscribe(Handler handler) {
     for (std::size_t i = handlers_.size(); i-- > 0;) {
       if (!(handlers_[i] == handler)) continue;
-      if (raising_ > 0) {
-        handlers_[i] = Handler();  // keep positions stable for the raise in progress
-        holes_ = true;
-      } else {
-        handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (raising_ == 0 && i + 1 == handlers_.size()) {
+        handlers_.pop_back();
+        return;
       }
+      handlers_[i] = Handler();
+      ++holes_;
+      if (raising_ == 0 && holes_ * 2 > handlers_.size()) Compact();
       return;
     }
   }
@@ -115,7 +118,7 @@ class Event {
       const Handler h = handlers_[i];  // the list may grow while h runs
       if (h) h(args...);
     }
-    if (--raising_ == 0 && holes_) Compact();
+    if (--raising_ == 0 && holes_ * 2 > handlers_.size()) Compact();
   }
 
   [[nodiscard]] std::size_t Count() const noexcept {
@@ -133,9 +136,10 @@ class Event {
   void Clear() {
     if (raising_ > 0) {
       for (Handler& h : handlers_) h = Handler();
-      holes_ = true;
+      holes_ = handlers_.size();
     } else {
       handlers_.clear();
+      holes_ = 0;
     }
   }
 
@@ -145,12 +149,12 @@ class Event {
     for (std::size_t i = 0; i < handlers_.size(); ++i)
       if (handlers_[i]) handlers_[out++] = handlers_[i];
     handlers_.resize(out);
-    holes_ = false;
+    holes_ = 0;
   }
 
   std::vector<Handler> handlers_;
   int raising_ = 0;
-  bool holes_ = false;
+  std::size_t holes_ = 0;  // empty places left by callbacks taken out
 };
 
 }  // namespace td

@@ -127,6 +127,25 @@ TEST(VelkinEvents, NestedRaiseSeesRemovalsAndKeepsOrder) {
   EXPECT_EQ(log, (std::vector<int>{3, 103}));
 }
 
+// A crowd of listeners leaving one by one in any order (creeps dying) and
+// new ones joining: whoever stays is heard in the order they came.
+TEST(VelkinEvents, ListenersLeavingInAnyOrderKeepTheOthersInOrder) {
+  std::vector<int> log;
+  std::vector<LifeListener> crowd;
+  for (int i = 0; i < 40; ++i) crowd.push_back({&log, i + 1});
+  const auto handler = [&](int i) { return Velkin::LifeHandler::Of<&LifeListener::OnLife>(&crowd[std::size_t(i)]); };
+  for (int i = 0; i < 30; ++i) Velkin::onLifeE.Subscribe(handler(i));
+  for (int i : {3, 17, 0, 29, 8, 22, 11, 5, 26, 14, 1, 19, 28, 9, 24, 6}) Velkin::onLifeE.Unsubscribe(handler(i));
+  for (int i = 30; i < 40; ++i) Velkin::onLifeE.Subscribe(handler(i));
+  for (int i : {2, 33, 12}) Velkin::onLifeE.Unsubscribe(handler(i));
+  Velkin::OnLife(0);
+  std::vector<int> want;
+  for (int i : {4, 7, 10, 13, 15, 16, 18, 20, 21, 23, 25, 27, 30, 31, 32, 34, 35, 36, 37, 38, 39}) want.push_back((i + 1) * 1000);
+  EXPECT_EQ(log, want);
+  EXPECT_EQ(Velkin::onLifeE.Count(), want.size());
+  Velkin::onLifeE.Clear();
+}
+
 TEST(VelkinEvents, ASubscriptionMadeTwiceIsHeardTwiceAndLeavesOneAtATime) {
   int calls = 0;
   auto f = [&]() { ++calls; };
