@@ -1,12 +1,12 @@
 // What bought perks add to the numbers of game core: the life cap, life
 // regeneration and the resource bonuses. The perk manager of a scene
-// registers itself here when it initialises; without a live perk manager
+// installs itself here when it initialises; without a live perk manager
 // every bonus reads as none (0, or an empty list).
 #pragma once
 
 #include <vector>
 
-#include "platform/component.h"
+#include "core/perk_hook.h"
 
 namespace td {
 
@@ -21,20 +21,8 @@ class PerkBonusSource {
   ~PerkBonusSource() = default;
 };
 
-class PerkBonus {
+class PerkBonus : public PerkHook<PerkBonusSource> {
  public:
-  PerkBonus() = delete;
-
-  // The perk manager (a component) that answers for the current scene; it
-  // reads as gone once that component is destroyed with its scene.
-  static void Register(vk::Component* owner, const PerkBonusSource* source) {
-    owner_.Reset(owner);
-    source_ = owner ? source : nullptr;
-  }
-  [[nodiscard]] static const PerkBonusSource* Get() {
-    return owner_.get() ? source_ : nullptr;
-  }
-
   [[nodiscard]] static int LifeCap() {
     const PerkBonusSource* s = Get();
     return s ? s->GetLifeCapModifier() : 0;
@@ -58,8 +46,6 @@ class PerkBonus {
     static const std::vector<float> empty;
     return empty;
   }
-  static inline vk::Handle<vk::Component> owner_;
-  static inline const PerkBonusSource* source_ = nullptr;
 };
 
 }  // namespace td

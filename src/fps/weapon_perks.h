@@ -4,8 +4,7 @@
 // fires with its own numbers.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "core/perk_hook.h"
 #include "units/unit_stat.h"
 
 namespace td {
@@ -39,16 +38,8 @@ class WeaponPerkSource {
   ~WeaponPerkSource() = default;
 };
 
-class WeaponPerks {
+class WeaponPerks : public PerkHook<WeaponPerkSource> {
  public:
-  WeaponPerks() = delete;
-  // The perk manager (a component) that answers for the current scene; it
-  // reads as gone once that component is destroyed with its scene.
-  static void Install(vk::Component* owner, const WeaponPerkSource* source) {
-    owner_.Reset(owner);
-    source_ = owner ? source : nullptr;
-  }
-  [[nodiscard]] static const WeaponPerkSource* Get() { return owner_.get() ? source_ : nullptr; }
   [[nodiscard]] static float Bonus(WeaponPerkStat stat, int prefabID) {
     const WeaponPerkSource* s = Get();
     return s ? s->GetFPSWeaponBonus(stat, prefabID) : 0.0f;
@@ -69,10 +60,6 @@ class WeaponPerks {
     const WeaponPerkSource* s = Get();
     return s ? s->GetFPSWeaponInstantKillMultiplier(prefabID) : InstantKill(0, 0);
   }
-
- private:
-  static inline vk::Handle<vk::Component> owner_;
-  static inline const WeaponPerkSource* source_ = nullptr;
 };
 
 }  // namespace td

@@ -5,8 +5,7 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "core/perk_hook.h"
 #include "units/unit_stat.h"
 
 namespace td {
@@ -40,14 +39,8 @@ class TowerPerkSource {
   }
 };
 
-class TowerPerks {
+class TowerPerks : public PerkHook<TowerPerkSource> {
  public:
-  TowerPerks() = delete;
-  static void Install(vk::Component* owner, const TowerPerkSource* source) {
-    owner_.Reset(owner);
-    source_ = owner ? source : nullptr;
-  }
-  [[nodiscard]] static const TowerPerkSource* Get() { return owner_.get() ? source_ : nullptr; }
   [[nodiscard]] static float Bonus(TowerPerkStat stat, int prefabID) {
     const TowerPerkSource* s = Get();
     return s ? s->GetTowerBonus(stat, prefabID) : 0.0f;
@@ -58,10 +51,6 @@ class TowerPerks {
     const TowerPerkSource* s = Get();
     return s ? s->GetRscTowerGain() : none;
   }
-
- private:
-  static inline vk::Handle<vk::Component> owner_;
-  static inline const TowerPerkSource* source_ = nullptr;
 };
 
 }  // namespace td

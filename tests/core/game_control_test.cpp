@@ -265,7 +265,7 @@ TEST_F(GameControlTest, PerksRaiseTheCapAndTheRegenerationWhileTheirManagerLives
   });
   vk::GameObject* perks = vk::GameObject::Create("PerkManager");
   auto* hospital = perks->AddComponent<FieldHospital>();
-  PerkBonus::Register(hospital, hospital);
+  PerkBonus::Install(hospital, hospital);
   EXPECT_EQ(GameControl::GetPlayerLifeCap(), 25);
   Seconds(2.05);
   EXPECT_EQ(gc->playerLife, 13);  // 1.5 + 1.5

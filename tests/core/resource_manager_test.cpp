@@ -74,7 +74,7 @@ class ResourceTest : public ::testing::Test {
     auto* p = vk::GameObject::Create("PerkManager")->AddComponent<Perks>();
     p->gain = std::move(gain);
     p->regen = std::move(regen);
-    PerkBonus::Register(p, p);
+    PerkBonus::Install(p, p);
     return p;
   }
   void Seconds(double s) {

@@ -252,7 +252,7 @@ struct GainPerks : vk::Component, TowerPerkSource, PerkBonusSource {
 TEST_F(TowerTest, ResourceTowerPerksRaiseEveryPayoutFromTheListedAmounts) {
   auto* perks = vk::GameObject::Create("PerkManager")->AddComponent<GainPerks>();
   TowerPerks::Install(perks, perks);
-  PerkBonus::Register(perks, perks);
+  PerkBonus::Install(perks, perks);
   UnitStat s = Level(0, 2);
   s.rscGain = {10, 4};
   UnitTower* t = Tower(TowerType_::Resource, {s});
@@ -263,7 +263,7 @@ TEST_F(TowerTest, ResourceTowerPerksRaiseEveryPayoutFromTheListedAmounts) {
   EXPECT_EQ(Purse(), (std::vector<int>{134, 20}));
   EXPECT_EQ(t->stats[0].rscGain, (std::vector<int>{10, 4}));
   TowerPerks::Install(nullptr, nullptr);
-  PerkBonus::Register(nullptr, nullptr);
+  PerkBonus::Install(nullptr, nullptr);
 }
 
 TEST_F(TowerTest, AreaTowerPulsesOnEveryCreepInRangeAndNoneOutside) {
