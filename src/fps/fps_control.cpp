@@ -87,7 +87,18 @@ void FPSControl::Start() {
   thisObj->SetActive(false);
 }
 
+// The rig going to rest (or away with its scene) ends the kick and the
+// shake where they are; the next shot starts both afresh.
+void FPSControl::OnDisable() {
+  recoiling = false;
+  recoilDir = glm::vec3(0.0f);
+  shaking = false;
+  shakeMagnitude = 0;
+}
+
+// A level left while the player holds a tower's gun gives the pointer back.
 void FPSControl::OnDestroy() {
+  if (isInFPSMode) ShowRigPointer(true);
   if (instance.Refers(this)) instance.Reset();
 }
 

@@ -65,6 +65,7 @@ class FPSControl : public vk::Component, public StartupHook {
   void RunStartupStep() override { Init(); }
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
   void RemapReferences(const vk::CloneMap& map) override;
 

@@ -273,5 +273,42 @@ TEST_F(FirstPerson, FiringTheWeaponInHandKicksAndReportsTheShot) {
   Velkin::onFPSReloadE.Unsubscribe(Velkin::FPSReloadHandler::Bind(onReload));
 }
 
+// Leaving while a heavy kick still shakes the view cuts it short when the
+// rig goes to rest; the next visit's shots kick and shake again.
+TEST_F(FirstPerson, AKickCutShortByLeavingReturnsOnTheNextVisit) {
+  FPSControl* c = Rig([](FPSControl& rig) { rig.useTowerWeapon = true; });
+  UnitTower* tower = GunTower(0);
+  FPSControl::Show(*tower);
+  Frames(65);
+  c->currentWeapon->recoil = 8;  // a shake of 0.8 that lasts 1.6 s, longer than the flight out
+  FPSControl::Fire();
+  FPSControl::Hide();
+  Frames(65);
+  ASSERT_FALSE(c->gameObject()->activeSelf());
+
+  FPSControl::Show(*tower);
+  Frames(65);
+  c->camT->SetLocalPosition(glm::vec3(0));
+  const glm::quat weaponRest = c->weaponPivot->localRotation();
+  FPSControl::Fire();
+  EXPECT_TRUE(c->shaking);
+  EXPECT_TRUE(c->recoiling);
+  Frames(2);
+  EXPECT_GT(glm::length(c->camT->localPosition()), 0.0f) << "the view does not shake";
+  EXPECT_LT(glm::dot(c->weaponPivot->localRotation(), weaponRest), 0.99999f) << "the weapon does not kick";
+}
+
+// A level left from first-person mode (the player restarts from the pause
+// menu) gives the player the pointer back.
+TEST_F(FirstPerson, LeavingTheLevelInFirstPersonGivesThePointerBack) {
+  FPSControl* c = Rig();
+  FPSControl::Show(*GunTower(0));
+  Frames(20);
+  ASSERT_FALSE(input_.cursorVisible());
+  vk::DestroyImmediate(c->gameObject());
+  EXPECT_TRUE(input_.cursorVisible());
+  EXPECT_FALSE(FPSControl::ActiveInScene());
+}
+
 }  // namespace
 }  // namespace td
