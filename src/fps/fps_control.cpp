@@ -36,6 +36,11 @@ void ShowRigPointer(bool visible) {
   if (vk::Input* in = vk::Input::instance) in->SetCursorVisible(visible);
 }
 
+// What is left of a kick or of the spread after a frame of `dt` seconds
+// that takes `rate` of it away per second. A long frame (fast forward on a
+// slow machine) takes it all rather than throwing it the other way.
+[[nodiscard]] float DecayOver(float rate, float dt) { return std::max(0.0f, 1 - rate * dt); }
+
 }  // namespace
 
 // ============================================================ called once at start
@@ -254,7 +259,7 @@ vk::Routine FPSControl::RecoilRoutine() {
     const float dt = vk::Time::deltaTime();
     if (recoilMode == 1 && weaponPivot) weaponPivot->Rotate(recoilDir * dt * 2.0f);
     else if (recoilMode == 2 && camT) camT->Rotate(recoilDir * dt);
-    recoilDir *= 1 - 20 * dt;
+    recoilDir *= DecayOver(20, dt);
   }
   recoiling = false;
 }
@@ -294,8 +299,9 @@ void FPSControl::Aim() {
     cameraPivot->SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
                              glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)));
   }
-  if (weaponPivot) weaponPivot->SetLocalRotation(vk::Slerp(weaponPivot->localRotation(), glm::quat(1, 0, 0, 0), 3 * dt));
-  recoilModifier *= 1 - 2 * dt;
+  if (weaponPivot)
+    weaponPivot->SetLocalRotation(vk::Slerp(weaponPivot->localRotation(), glm::quat(1, 0, 0, 0), std::min(1.0f, 3 * dt)));
+  recoilModifier *= DecayOver(2, dt);
 }
 
 // ============================================================ entering and leaving

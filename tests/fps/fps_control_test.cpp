@@ -11,6 +11,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/resources.h"
+#include "platform/time.h"
 
 namespace td {
 namespace {
@@ -308,6 +309,24 @@ TEST_F(FirstPerson, LeavingTheLevelInFirstPersonGivesThePointerBack) {
   vk::DestroyImmediate(c->gameObject());
   EXPECT_TRUE(input_.cursorVisible());
   EXPECT_FALSE(FPSControl::ActiveInScene());
+}
+
+// Fast forward on a slow machine makes for long frames of game time: the
+// kick and the spread still die away instead of swinging back and forth.
+TEST_F(FirstPerson, TheKickDiesAwayInLongFrames) {
+  FPSControl* c = Rig([](FPSControl& rig) { rig.useTowerWeapon = true; });
+  FPSControl::Show(*GunTower(2));
+  Frames(65);
+  vk::Time::SetTimeScale(3);
+  FPSControl::Fire();
+  for (int i = 0; i < 30; ++i) {
+    input_.BeginFrame(1.0f / 30);
+    vk::Engine::RunFrame(1.0 / 30);  // a tenth of a second of game time a frame
+  }
+  vk::Time::SetTimeScale(1);
+  EXPECT_FALSE(c->recoiling);
+  EXPECT_GE(FPSControl::GetRecoilModifier(), 0.0f);
+  EXPECT_LT(FPSControl::GetRecoilModifier(), 0.5f);
 }
 
 }  // namespace
