@@ -144,13 +144,17 @@ TEST_F(TowerLooks, EveryLevelOfEveryKindLooksNewAndFiresFromItsBarrelTips) {
     auto* t = go->GetComponent<UnitTower>();
     auto* look = go->GetComponent<TowerLevelLook>();
     const int count = int(t->stats.size());
-    if (count > 1) ASSERT_NE(look, nullptr) << "a kind with levels and no level look";
+    if (count > 1) {
+      ASSERT_NE(look, nullptr) << "a kind with levels and no level look";
+    }
     std::set<std::string> before;
     for (int lvl = 1; lvl <= count; ++lvl) {
       SCOPED_TRACE("level " + std::to_string(lvl));
       if (look) look->ApplyLevel(lvl);
       const std::set<std::string> parts = VisibleParts(*t);
-      if (lvl > 1) EXPECT_NE(parts, before) << "looks the same as the level below";
+      if (lvl > 1) {
+        EXPECT_NE(parts, before) << "looks the same as the level below";
+      }
       before = parts;
       if (t->type != TowerType_::Turret) continue;
       for (const vk::Transform* muzzle : t->shootPoints) {
