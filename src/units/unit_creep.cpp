@@ -1,6 +1,7 @@
 #include "units/unit_creep.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -26,6 +27,10 @@ namespace {
 
 // Below this distance a creep stands on its goal point.
 constexpr float kReachedDistance = 0.005f;
+// A creep within this of facing its way (the cosine of half the angle
+// left, under a fifth of a degree) has turned: turning on would only move
+// its facing by rounding.
+constexpr float kFacingHair = 1.0f - 1e-6f;
 
 struct CategoryInfo {
   const char* name;   // enumeration name
@@ -203,7 +208,7 @@ bool UnitCreep::MoveToPoint(glm::vec3 point) {
       const float f = std::clamp(rotateSpd * step, 0.0f, 1.0f);
       const glm::quat want = FacingToward(goal, pos, look);
       const glm::quat now = t.rotation();
-      if (now != want) t.SetRotation(glm::slerp(now, want, f));
+      if (std::abs(glm::dot(now, want)) < kFacingHair) t.SetRotation(glm::slerp(now, want, f));
     }
   }
   const float move = std::min(dist, GetMoveSpeed() * step);
