@@ -8,7 +8,6 @@ namespace {
 
 struct SlotTable {
   std::vector<std::uint32_t> generation;
-  std::vector<bool> used;
   std::vector<std::uint32_t> freeList;
 };
 
@@ -24,11 +23,10 @@ std::uint32_t AcquireSlot() {
   if (!t.freeList.empty()) {
     const std::uint32_t s = t.freeList.back();
     t.freeList.pop_back();
-    t.used[s] = true;
     return s;
   }
   t.generation.push_back(1);
-  t.used.push_back(true);
+  slotGenerations = {t.generation.data(), t.generation.size()};
   return static_cast<std::uint32_t>(t.generation.size() - 1);
 }
 
@@ -36,13 +34,7 @@ void ReleaseSlot(std::uint32_t slot) {
   SlotTable& t = Table();
   CountGone();
   ++t.generation[slot];
-  t.used[slot] = false;
   t.freeList.push_back(slot);
-}
-
-bool SlotAlive(std::uint32_t slot, std::uint32_t generation) noexcept {
-  const SlotTable& t = Table();
-  return slot < t.generation.size() && t.used[slot] && t.generation[slot] == generation;
 }
 
 void TouchSlotTable() { (void)Table(); }

@@ -6,6 +6,7 @@
 // unloaded, answers "gone" instead of dangling.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -14,9 +15,21 @@ namespace vk {
 namespace detail {
 std::uint32_t AcquireSlot();
 void ReleaseSlot(std::uint32_t slot);
-[[nodiscard]] bool SlotAlive(std::uint32_t slot, std::uint32_t generation) noexcept;
 [[nodiscard]] std::uint32_t SlotGeneration(std::uint32_t slot) noexcept;
 void TouchSlotTable();
+
+// The table's generations as every handle reads them, kept current by the
+// table whenever it grows. A slot's generation moves on when its object
+// goes, so a handle is alive exactly while its generation is the slot's.
+struct SlotGenerations {
+  const std::uint32_t* at = nullptr;
+  std::size_t count = 0;
+};
+inline SlotGenerations slotGenerations;
+
+[[nodiscard]] inline bool SlotAlive(std::uint32_t slot, std::uint32_t generation) noexcept {
+  return slot < slotGenerations.count && slotGenerations.at[slot] == generation;
+}
 }  // namespace detail
 
 // Base of everything a handle can point at. Copies take a slot of their own.
