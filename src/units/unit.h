@@ -58,13 +58,12 @@ class Unit : public vk::Component {
 
   int prefabID = -1;              // template's ID in its content list; key of tower perk bonuses
   int instanceID = -1;            // number given when placed or spawned
-  std::string unitName = "unit";  // display name, also in log lines
-  std::string iconSprite;         // icon name for the interface
-  bool useCustomDesp = false;     // show desp instead of a generated description
-  std::string desp;               // hand-written description
-
+  // ---- read by every fixed step: kept together at the front, so a crowd of
+  // ten thousand creeps walks through few memory lines per creep
   bool isCreep = false;
   bool isTower = false;
+  bool destroyed = false;
+  bool stunned = false;
 
   float defaultHP = 10;             // full HP before perk bonus
   float HP = 10;
@@ -76,6 +75,19 @@ class Unit : public vk::Component {
   float shieldRegenRate = 1;        // shield per second while not staggered
   float shieldStaggerDuration = 1;  // seconds shield regeneration pauses after damage
   float currentShieldStagger = 0;
+  float regenHPBuff = 0;            // HP per second from the strongest support buff received
+  float stunDuration = 0;
+  float slowMultiplier = 1;
+
+  vk::Handle<Unit> target;
+  vk::Transform* turretObject = nullptr;  // turns toward the target
+  UnitAnimation* uAnimation = nullptr;
+
+  // ---- name and description
+  std::string unitName = "unit";  // display name, also in log lines
+  std::string iconSprite;         // icon name for the interface
+  bool useCustomDesp = false;     // show desp instead of a generated description
+  std::string desp;               // hand-written description
 
   int damageType = 0;   // position in the damage table's damage types
   int armorType = 0;    // position in the damage table's armour types
@@ -93,7 +105,6 @@ class Unit : public vk::Component {
 
   // ---- targeting and turrets
   TargetPriority_ targetPriority = TargetPriority_::Random;
-  vk::Transform* turretObject = nullptr;  // turns toward the target
   vk::Transform* barrelObject = nullptr;  // pitches toward the target
   std::vector<vk::Transform*> shootPoints;
   bool rotateTurretAimInXAxis = true;
@@ -107,12 +118,7 @@ class Unit : public vk::Component {
   glm::quat dirScanRot{1, 0, 0, 0};
   LayerMask maskTarget = 0;
   vk::Transform* scanDirT = nullptr;
-  vk::Handle<Unit> target;
 
-  bool destroyed = false;
-  bool stunned = false;
-  float stunDuration = 0;
-  float slowMultiplier = 1;
   std::vector<Slow> slowEffectList;
 
   vk::GameObject* destroyedEffObj = nullptr;  // effect template spawned on death
@@ -132,11 +138,9 @@ class Unit : public vk::Component {
   float criticalBuffMod = 0.1f;
   float hitBuffMod = 0.1f;
   float dodgeBuffMod = 0.1f;
-  float regenHPBuff = 0;
   float dmgABMul = 0;
   float rangeABMul = 0;
   float cdABMul = 0;
-  UnitAnimation* uAnimation = nullptr;
 
   Unit() = default;
   Unit(const Unit&) = default;

@@ -35,6 +35,14 @@ class UnitCreep : public Unit {
   float moveSpeed = 3;                   // world units per second before slows
   bool rotateTowardsDestination = true;  // face the next point while walking
   bool rotateTowardsDestinationX = true; // also pitch toward it
+  // The walk, read every fixed step (beside the fields above).
+  glm::vec3 pathDynamicOffset{0.0f};     // sideways offset from the path, drawn at Init
+  vk::Handle<PathTD> path;
+  std::vector<glm::vec3> subPath;        // points of the section being walked
+  int waypointID = 1;                    // section being walked
+  int subWaypointID = 0;                 // next point of subPath
+  float distFromDestination = 0;         // remaining path length, kept up to date while walking
+
   int lifeCost = 1;                      // life the player loses at each arrival
   int lifeValue = 0;                     // life the player gains when it is destroyed
   std::vector<int> valueRscMin;          // reward lower bounds, per resource kind
@@ -43,16 +51,9 @@ class UnitCreep : public Unit {
   UnitCreep* spawnUponDestroyed = nullptr;  // creep template spawned when it is destroyed
   int spawnUponDestroyedCount = 0;
   float spawnUnitHPMultiplier = 0.5f;    // fraction of HP and shield each spawned creep gets
-  glm::vec3 pathDynamicOffset{0.0f};     // sideways offset from the path, drawn at Init
   vk::GameObject* destinationEffObj = nullptr;  // effect template spawned at the destination
   bool autoDestroydestinationEff = true;
   float destinationEffDuration = 1;      // seconds before that effect returns to the pool
-
-  vk::Handle<PathTD> path;
-  std::vector<glm::vec3> subPath;        // points of the section being walked
-  int waypointID = 1;                    // section being walked
-  int subWaypointID = 0;                 // next point of subPath
-  float distFromDestination = 0;         // remaining path length, kept up to date while walking
 
   // ---- engine hooks
   void Awake() override;
@@ -100,7 +101,6 @@ class UnitCreep : public Unit {
     glm::quat rotation{1, 0, 0, 0};
   };
   Facing facing_;
-
   std::uint32_t spawnGeneration_ = 0;
   std::vector<glm::vec3> sectionScratch_;  // section points read from the path, reused
   std::vector<int> rewardScratch_;          // the reward drawn at death, reused
