@@ -153,7 +153,8 @@ void StopAllOf(Component* owner);
 void ResumeDue();
 // Routines alive now (for figures and tests).
 [[nodiscard]] std::size_t LiveCount();
-// Bytes of routine frames taken from the heap so far (steady state: none).
+// Heap allocations made for routine frames so far: blocks of frames, and
+// frames too large for a block (steady state: none).
 [[nodiscard]] std::size_t HeapFrameAllocations();
 
 }  // namespace routines
