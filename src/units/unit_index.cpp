@@ -84,6 +84,7 @@ struct UnitIndexState {
   };
 
   std::vector<Unit*> units;
+  std::vector<const vk::Transform*> transforms;  // beside each unit its transform: filing reads no unit
   std::vector<Entry> staging;  // the units as read, before filing
   std::vector<Unit*> found;    // a query's answer before the caller's list takes it
   bool membersChanged = true;
@@ -145,8 +146,9 @@ void UnitIndexState::Refile() {
   unfiled.clear();
   float minX = std::numeric_limits<float>::max(), minZ = minX;
   float maxX = std::numeric_limits<float>::lowest(), maxZ = maxX;
-  for (Unit* u : units) {
-    const glm::vec3 p = u->transform().position();
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    Unit* u = units[i];
+    const glm::vec3 p = transforms[i]->position();
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
       unfiled.push_back(u);
       continue;
@@ -282,6 +284,7 @@ void UnitIndex::Add(Unit& u) {
   if (u.indexSlot_.at != kNotIndexed) return;
   u.indexSlot_.at = s.units.size();
   s.units.push_back(&u);
+  s.transforms.push_back(&u.transform());
   s.membersChanged = true;
   u.transform().SetWatched(true);
 }
@@ -292,8 +295,10 @@ void UnitIndex::Remove(Unit& u) {
   const std::size_t at = u.indexSlot_.at;
   Unit* last = s.units.back();
   s.units[at] = last;
+  s.transforms[at] = s.transforms.back();
   last->indexSlot_.at = at;
   s.units.pop_back();
+  s.transforms.pop_back();
   u.indexSlot_.at = kNotIndexed;
   s.membersChanged = true;
   u.transform().SetWatched(false);
