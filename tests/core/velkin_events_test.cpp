@@ -20,7 +20,24 @@ struct LifeListener {
 std::vector<int>* gFreeLog = nullptr;
 void FreeOnLife(int v) { gFreeLog->push_back(-v); }
 
-TEST(VelkinEvents, CallsListenersOnceEachInSubscriptionOrder) {
+// The hub's event slots live for the whole program, so each test starts and
+// ends with the slots it uses empty: a listener left behind would point at a
+// finished test's locals when the tests share one process.
+class VelkinEvents : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearSlots(); }
+  void TearDown() override { ClearSlots(); }
+  static void ClearSlots() {
+    Velkin::onLifeE.Clear();
+    Velkin::onResourceE.Clear();
+    Velkin::onGameMessageE.Clear();
+    Velkin::onGameOverE.Clear();
+    Velkin::onEnableSpawnE.Clear();
+    Velkin::onPerkPointE.Clear();
+  }
+};
+
+TEST_F(VelkinEvents, CallsListenersOnceEachInSubscriptionOrder) {
   std::vector<int> log;
   gFreeLog = &log;
   LifeListener a{&log, 1}, b{&log, 2};
@@ -42,7 +59,7 @@ TEST(VelkinEvents, CallsListenersOnceEachInSubscriptionOrder) {
   EXPECT_EQ(log, (std::vector<int>{3002, 1002}));
 }
 
-TEST(VelkinEvents, RaisingWithoutListenersAndStrayUnsubscribesAreHarmless) {
+TEST_F(VelkinEvents, RaisingWithoutListenersAndStrayUnsubscribesAreHarmless) {
   std::vector<int> log;
   LifeListener a{&log, 1}, never{&log, 9};
   Velkin::OnLife(1);
@@ -56,7 +73,7 @@ TEST(VelkinEvents, RaisingWithoutListenersAndStrayUnsubscribesAreHarmless) {
   EXPECT_EQ(log, (std::vector<int>{1004}));
 }
 
-TEST(VelkinEvents, ResourcePayloadIsTheCallersOwnList) {
+TEST_F(VelkinEvents, ResourcePayloadIsTheCallersOwnList) {
   std::vector<int> changes{-30, 0, -10};
   const std::vector<int>* seen = nullptr;
   auto hud = [&](const std::vector<int>& l) { seen = &l; };
@@ -65,7 +82,7 @@ TEST(VelkinEvents, ResourcePayloadIsTheCallersOwnList) {
   EXPECT_EQ(seen, &changes);
 }
 
-TEST(VelkinEvents, MessagePayloadReachesListenersUnchanged) {
+TEST_F(VelkinEvents, MessagePayloadReachesListenersUnchanged) {
   std::string got;
   auto list = [&](std::string_view m) { got = m; };
   Velkin::onGameMessageE.Subscribe(Velkin::GameMessageHandler::Bind(list));
@@ -75,7 +92,7 @@ TEST(VelkinEvents, MessagePayloadReachesListenersUnchanged) {
 
 // A panel that closes itself when the game ends, and one that closes a
 // neighbour: both happen inside the raise.
-TEST(VelkinEvents, ListenersMayLeaveAndJoinDuringARaise) {
+TEST_F(VelkinEvents, ListenersMayLeaveAndJoinDuringARaise) {
   std::vector<std::string> log;
   Velkin::GameOverHandler first, second, third, late;
   auto lateFn = [&](bool) { log.push_back("late"); };
@@ -104,7 +121,7 @@ TEST(VelkinEvents, ListenersMayLeaveAndJoinDuringARaise) {
   EXPECT_EQ(log, (std::vector<std::string>{"second", "late"}));
 }
 
-TEST(VelkinEvents, NestedRaiseSeesRemovalsAndKeepsOrder) {
+TEST_F(VelkinEvents, NestedRaiseSeesRemovalsAndKeepsOrder) {
   std::vector<int> log;
   Velkin::LifeHandler outer, inner;
   auto innerFn = [&](int v) { log.push_back(100 + v); };
@@ -129,7 +146,7 @@ TEST(VelkinEvents, NestedRaiseSeesRemovalsAndKeepsOrder) {
 
 // A crowd of listeners leaving one by one in any order (creeps dying) and
 // new ones joining: whoever stays is heard in the order they came.
-TEST(VelkinEvents, ListenersLeavingInAnyOrderKeepTheOthersInOrder) {
+TEST_F(VelkinEvents, ListenersLeavingInAnyOrderKeepTheOthersInOrder) {
   std::vector<int> log;
   std::vector<LifeListener> crowd;
   for (int i = 0; i < 40; ++i) crowd.push_back({&log, i + 1});
@@ -143,10 +160,9 @@ TEST(VelkinEvents, ListenersLeavingInAnyOrderKeepTheOthersInOrder) {
   for (int i : {4, 7, 10, 13, 15, 16, 18, 20, 21, 23, 25, 27, 30, 31, 32, 34, 35, 36, 37, 38, 39}) want.push_back((i + 1) * 1000);
   EXPECT_EQ(log, want);
   EXPECT_EQ(Velkin::onLifeE.Count(), want.size());
-  Velkin::onLifeE.Clear();
 }
 
-TEST(VelkinEvents, ASubscriptionMadeTwiceIsHeardTwiceAndLeavesOneAtATime) {
+TEST_F(VelkinEvents, ASubscriptionMadeTwiceIsHeardTwiceAndLeavesOneAtATime) {
   int calls = 0;
   auto f = [&]() { ++calls; };
   const auto h = Velkin::PerkPointHandler::Bind(f);
