@@ -266,11 +266,13 @@ vk::Routine FPSControl::RecoilRoutine() {
 
 vk::Routine FPSControl::ShakeRoutine() {
   shaking = true;
+  // The shake is a look only: it draws from the visual stream, so how many
+  // frames a shake lasts never changes the game's own draws.
+  vk::Rng& rng = vk::Random::Visual();
   while (shakeMagnitude > 0) {
     const float m = shakeMagnitude;
     if (camT)
-      camT->SetLocalPosition(glm::vec3(vk::Random::Range(-m, m), vk::Random::Range(-m, m),
-                                       vk::Random::Range(-1.5f * m, 0.0f)) * 1.5f);
+      camT->SetLocalPosition(glm::vec3(rng.Range(-m, m), rng.Range(-m, m), rng.Range(-1.5f * m, 0.0f)) * 1.5f);
     shakeMagnitude -= 0.5f * vk::Time::deltaTime();
     co_await vk::NextFrame();
   }

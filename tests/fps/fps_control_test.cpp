@@ -10,6 +10,7 @@
 #include "fps_fixture.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/time.h"
 
@@ -297,6 +298,23 @@ TEST_F(FirstPerson, AKickCutShortByLeavingReturnsOnTheNextVisit) {
   Frames(2);
   EXPECT_GT(glm::length(c->camT->localPosition()), 0.0f) << "the view does not shake";
   EXPECT_LT(glm::dot(c->weaponPivot->localRotation(), weaponRest), 0.99999f) << "the weapon does not kick";
+}
+
+// The view's shake is a look: however many frames it lasts, it takes no
+// numbers from the game's stream, so a replay with the same seed plays the
+// same at any frame rate.
+TEST_F(FirstPerson, TheShakeDrawsNothingFromTheGamesStream) {
+  FPSControl* c = Rig([](FPSControl& rig) { rig.useTowerWeapon = true; });
+  FPSControl::Show(*GunTower(0));
+  Frames(65);
+  c->currentWeapon->recoil = 8;  // a shake that lasts 1.6 s
+  FPSControl::Fire();
+  ASSERT_TRUE(c->shaking);
+  vk::Rng untouched = vk::GameRng();
+  c->camT->SetLocalPosition(glm::vec3(0));
+  Frames(30);
+  EXPECT_GT(glm::length(c->camT->localPosition()), 0.0f) << "the view does not shake";
+  EXPECT_EQ(vk::GameRng().Value(), untouched.Value());
 }
 
 // A level left from first-person mode (the player restarts from the pause
