@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh test
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"  # JOBS=4 keeps several builds on one machine polite
 export CTEST_OUTPUT_ON_FAILURE=1
 # Rendering tests need no X server: SDL draws into an offscreen EGL surface.
 export SDL_VIDEODRIVER=offscreen
