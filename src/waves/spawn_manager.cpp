@@ -1,6 +1,8 @@
 #include "waves/spawn_manager.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/registry.h"
 #include "core/game_control.h"
@@ -23,10 +25,6 @@ namespace {
 
 SpawnManager* Live() { return SpawnManager::instance.get(); }
 
-// Endless play and generated waves need the wave generator, which this
-// build does not have yet.
-constexpr const char* kNoGenerator = "SpawnManager: no wave generator exists, so no wave can be generated";
-
 }  // namespace
 
 float Wave::CalculateSpawnDuration() const {
@@ -45,16 +43,24 @@ void SpawnManager::OnDestroy() {
 
 /*
  * Every component of the scene exists by now and the paths are set up: find
- * a default path if the designer gave none, number the waves, and start the
- * countdown to the first wave when the level starts by itself.
+ * a default path if the designer gave none, set up the wave generator for
+ * endless or generated play, number the waves, and start the countdown to
+ * the first wave when the level starts by itself.
  */
 void SpawnManager::Start() {
   if (!defaultPath) {
     vk::Log("DefaultPath on SpawnManager not assigned, auto search for one");
     defaultPath = vk::FindObjectOfType<PathTD>();
   }
-  if (spawnLimit == SpawnLimit_::Infinite || procedurallyGenerateWave) vk::LogWarning("{}", kNoGenerator);
+  if (spawnLimit == SpawnLimit_::Infinite || procedurallyGenerateWave) {
+    waveGenerator.Init();
+    if (defaultPath && waveGenerator.pathList.empty()) waveGenerator.pathList.push_back(defaultPath);
+  }
   if (spawnLimit == SpawnLimit_::Infinite) waveList.clear();
+  // A generated finite level keeps only the number of the designer's waves.
+  if (spawnLimit == SpawnLimit_::Finite && procedurallyGenerateWave)
+    for (std::size_t i = 0; i < waveList.size(); ++i)
+      if (std::optional<Wave> w = waveGenerator.Generate(int(i))) waveList[i] = std::move(*w);
   if (spawnLimit == SpawnLimit_::Finite)
     for (std::size_t i = 0; i < waveList.size(); ++i) waveList[i].waveID = int(i);
   PublishRunReport();
@@ -123,23 +129,47 @@ float SpawnManager::SpawnWaveFinite() {
   spawning = true;
   currentWaveID += 1;
   if (spawnLimit == SpawnLimit_::Finite && currentWaveID >= int(waveList.size())) return 0;
+  const Wave* next = nullptr;
   if (spawnLimit == SpawnLimit_::Infinite) {
-    // Nothing can be generated: the wave does not start.
-    vk::LogWarning("{}", kNoGenerator);
-    currentWaveID -= 1;
-    spawning = false;
-    return 0;
+    next = NextEndlessWave();
+    if (!next) return 0;
   }
   vk::Log("spawning wave {}", currentWaveID + 1);
   Velkin::OnNewWave(currentWaveID + 1);
-  const Wave& wave = waveList[std::size_t(currentWaveID)];
-  if (spawnMode == SpawnMode_::Continous && currentWaveID < int(waveList.size()) - 1)
+  const Wave& wave = next ? *next : waveList[std::size_t(currentWaveID)];
+  if (spawnMode == SpawnMode_::Continous &&
+      (spawnLimit == SpawnLimit_::Infinite || currentWaveID < int(waveList.size()) - 1))
     Velkin::OnSpawnTimer(wave.duration);
   const int id = currentWaveID;
   const float duration = wave.duration;
   const std::size_t subWaves = wave.subWaveList.size();
   for (std::size_t i = 0; i < subWaves; ++i) StartRoutine(SpawnSubWave(id, int(i)));
   return duration;
+}
+
+/*
+ * Endless play: the generator makes the wave about to start and it joins
+ * the waves in play. A level whose generator has nothing to make a wave
+ * from (no path, no creep kind) cannot go on: it says so once and ends.
+ */
+Wave* SpawnManager::NextEndlessWave() {
+  std::optional<Wave> made;
+  if (waveGenerator.CanGenerate()) made = waveGenerator.Generate(currentWaveID);
+  if (!made) {
+    vk::LogWarning("SpawnManager: endless play cannot generate wave {} (the wave generator has no path or no "
+                   "creep kind); the level ends",
+                   currentWaveID + 1);
+    currentWaveID -= 1;
+    spawning = false;
+    GameControl::GameOver(false);
+    return nullptr;
+  }
+  made->waveID = currentWaveID;
+  int creeps = 0;
+  for (const SubWave& s : made->subWaveList) creeps += s.count;
+  vk::Log("generated wave {}: {} creeps in {} groups", currentWaveID + 1, creeps, made->subWaveList.size());
+  waveList.push_back(std::move(*made));
+  return &waveList.back();
 }
 
 /*
@@ -373,6 +403,7 @@ VK_REGISTER_COMPONENT(SpawnManager, f) {
   f.Add("procedurallyGenerateWave", &SpawnManager::procedurallyGenerateWave);
   f.Add("defaultPath", &SpawnManager::defaultPath);
   f.Add("waveList", &SpawnManager::waveList);
+  f.Add("waveGenerator", &SpawnManager::waveGenerator);
 }
 
 // ============================================================ scripted runs

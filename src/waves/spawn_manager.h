@@ -16,6 +16,7 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/routine.h"
+#include "waves/wave_generator.h"
 
 namespace vk {
 class GameObject;
@@ -79,6 +80,7 @@ class SpawnManager : public vk::Component {
   int totalSpawnCount = 0;                // creeps spawned so far; source of instance numbers
   int waveClearedCount = 0;
   std::vector<Wave> waveList;
+  WaveGenerator waveGenerator;            // makes the waves of endless play (and of generated levels)
   float spawnCD = 0;                      // seconds to the next wave (also the auto-start countdown)
 
   // ---- engine hooks
@@ -106,6 +108,7 @@ class SpawnManager : public vk::Component {
  private:
   void Spawn_();
   float SpawnWaveFinite();
+  [[nodiscard]] Wave* NextEndlessWave();
   void OnUnitCleared(UnitCreep& creep);
   void ClearWave(Wave& wave);
   [[nodiscard]] bool IsAllWaveCleared_() const;

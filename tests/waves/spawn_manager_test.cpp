@@ -186,21 +186,6 @@ TEST_F(Waves, AutoStartCountsDownUnlessThePlayerStartsFirst) {
   }
 }
 
-// Endless play without a wave generator says so and starts nothing.
-TEST_F(Waves, EndlessPlayWithoutAGeneratorStartsNothing) {
-  vk::LogCapture log;
-  SpawnManager* sm = Level(Mode::Continous, 2);
-  sm->spawnLimit = SpawnManager::SpawnLimit_::Infinite;
-  TdLevel::Frames(1);  // (limit set after start: set it up again as the level would)
-  sm->waveList.clear();
-  SpawnManager::Spawn();
-  TdLevel::Seconds(1);
-  EXPECT_TRUE(started.empty());
-  EXPECT_TRUE(log.HasWarning("SpawnManager: no wave generator exists, so no wave can be generated"));
-  EXPECT_EQ(SpawnManager::GetTotalWaveCount(), -1);
-  EXPECT_FALSE(SpawnManager::IsAllWaveCleared());
-}
-
 // A script's "next wave" presses the spawn button.
 TEST_F(Waves, ScriptedNextWavePressesTheSpawnButton) {
   Level(Mode::Round, 2);

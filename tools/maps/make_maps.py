@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the three map scenes (assets/scenes/<scene>.json) from the map
-tables below and the wave tables in waves.json.
+"""Writes the map scenes (assets/scenes/<scene>.json) from the map tables
+below and the wave tables in waves.json: the three maps, and Sunny once more
+for endless play.
 
 The tables are the level designer's: positions (x, z) on the ground plane,
 +x east, +z north, yaw 0 facing north. Edit them here and run
@@ -111,9 +112,11 @@ def managers(m):
     }
     rm = {"carryFromLastScene": False, "enableRscGen": True, "rscGenRateList": [0, 0, 0],
           "startingValueList": m["startingValueList"]}
-    sm = {"spawnMode": "Continous", "spawnLimit": "Finite", "allowSkip": True, "autoStart": True,
+    sm = {"spawnMode": "Continous", "spawnLimit": m.get("spawnLimit", "Finite"), "allowSkip": True, "autoStart": True,
           "autoStartDelay": m["autoStartDelay"], "procedurallyGenerateWave": False,
-          "defaultPath": "Paths/P0", "waveList": waves(m)}
+          "defaultPath": "Paths/P0", "waveList": waves(m) if m.get("spawnLimit", "Finite") == "Finite" else []}
+    if "waveGenerator" in m:
+        sm["waveGenerator"] = wave_generator(m["waveGenerator"])
     bm = {"buildMode": "PointNBuild", "gridSize": GRID, "disableBuildWhenInPlay": False,
           "autoAdjustTextureToGrid": True, "unavailableTowerIDList": []}
     return [
@@ -182,6 +185,38 @@ def waves(m):
         out.append({"subWaveList": subs, "lifeGain": w["lifeGain"], "energyGain": w["energyGain"],
                     "rscGainList": w["rscGainList"], "duration": w["duration"]})
     return out
+
+
+def variable(start, inc, dev, lo, hi):
+    return {"startValue": start, "incMultiplier": inc, "devMultiplier": dev, "minValue": lo, "maxValue": hi}
+
+
+def wave_generator(g):
+    """The endless waves' settings: the generator's quantities, and per creep
+    kind the wave it joins at and how its numbers grow."""
+    kinds = []
+    for k in g["kinds"]:
+        s = {"unit": {"res": "Prefabs/Creeps/" + CREEP_FILES[k["creep"]]}}
+        if not k.get("enabled", True):
+            s["enabled"] = False
+            kinds.append(s)
+            continue
+        s["minWave"] = k["minWave"]
+        s["HP"] = variable(*k["HP"])
+        s["shield"] = variable(*k["shield"]) if "shield" in k else variable(0, 0, 0, 0, 0)
+        start, lo, hi = k["speed"]
+        s["speed"] = variable(start, 0.005, 0.05, lo, hi)
+        start, hi = k["interval"]
+        s["interval"] = variable(start, -0.01, 0.1, 0.4, hi)
+        kinds.append(s)
+    return {
+        "similarSubWave": g["similarSubWave"],
+        "waveSpacingTimeMin": g["spacing"][0], "waveSpacingTimeMax": g["spacing"][1],
+        "subWaveCount": variable(*g["subWaveCount"]), "unitCount": variable(*g["unitCount"]),
+        "pathList": ["Paths/" + p for p in g["paths"]], "utiliseAllPath": g["utiliseAllPath"],
+        "rscSettingList": [variable(*v) for v in g["rsc"]],
+        "unitSettingList": kinds,
+    }
 
 
 def camera_rig(m):
@@ -596,7 +631,47 @@ SUNNY["decorations"] = (
        for i, z in enumerate((-14, -7))]
 )
 
-MAPS = [MILITARY_BASE, MILITARY_BASE_SAND, SUNNY]
+# Sunny's wave generator: unused by its finite scene, the waves of the
+# endless one. Quantities are (start, growth per wave, spread, min, max);
+# kinds give HP and shield the same way, speed as (start, min, max) and the
+# spacing of a group's creeps as (start, max).
+SUNNY["waveGenerator"] = {
+    "similarSubWave": False, "spacing": (10, 16),
+    "subWaveCount": (1.0, 0.12, 0.15, 1, 4),
+    "unitCount": (8, 0.9, 0.15, 6, 60),
+    "paths": ["P0", "P1"], "utiliseAllPath": True,
+    "rsc": [(30, 5, 0.1, 20, 220), (1, 0.4, 0.2, 0, 15), (0, 0, 0, 0, 0)],
+    "kinds": [
+        {"creep": "Rifle Squad", "minWave": 1, "HP": (45, 3.5, 0.1, 30, 400), "speed": (2.6, 2.2, 3.4), "interval": (1.3, 2.0)},
+        {"creep": "Scout Buggy", "minWave": 1, "HP": (36, 2.8, 0.1, 25, 320), "speed": (4.0, 3.4, 5.0), "interval": (1.0, 1.6)},
+        {"creep": "Recon Drone", "minWave": 2, "HP": (32, 2.5, 0.1, 20, 280), "speed": (4.5, 3.8, 5.5), "interval": (0.9, 1.5)},
+        {"creep": "Raider Technical", "minWave": 3, "HP": (80, 6, 0.1, 60, 720), "speed": (3.2, 2.8, 4.0), "interval": (1.6, 2.4)},
+        {"creep": "Bulwark Trooper", "minWave": 4, "HP": (100, 7.5, 0.1, 70, 880), "shield": (60, 4.5, 0.1, 40, 560),
+         "speed": (2.2, 1.9, 2.8), "interval": (2.0, 3.0)},
+        {"creep": "Armoured Car", "minWave": 5, "HP": (160, 12, 0.1, 110, 1440), "speed": (2.8, 2.4, 3.5), "interval": (2.2, 3.0)},
+        {"creep": "Commando", "minWave": 6, "HP": (80, 6, 0.1, 60, 720), "speed": (3.6, 3.2, 4.4), "interval": (1.2, 2.0)},
+        {"creep": "Supply Truck", "minWave": 6, "HP": (215, 16, 0.1, 150, 1920), "speed": (2.0, 1.7, 2.5), "interval": (3.5, 5.0)},
+        {"creep": "Light Tank", "minWave": 7, "HP": (300, 23, 0.1, 200, 2720), "speed": (1.8, 1.5, 2.3), "interval": (4.0, 6.0)},
+        {"creep": "Rocket Truck", "minWave": 8, "HP": (170, 13, 0.1, 120, 1520), "speed": (2.4, 2.0, 3.0), "interval": (3.0, 4.0)},
+        {"creep": "Troop Carrier", "minWave": 8, "HP": (260, 20, 0.1, 180, 2320), "speed": (2.3, 2.0, 2.9), "interval": (4.0, 6.0)},
+        {"creep": "Aegis Drone", "minWave": 9, "HP": (72, 5.5, 0.1, 50, 640), "shield": (58, 4.5, 0.1, 40, 520),
+         "speed": (3.2, 2.8, 4.0), "interval": (1.3, 2.0)},
+        {"creep": "Field Repair Truck", "minWave": 11, "HP": (200, 15, 0.1, 140, 1760), "speed": (2.2, 1.9, 2.8), "interval": (6.0, 8.0)},
+        {"creep": "Hive Carrier", "minWave": 11, "HP": (270, 20, 0.1, 190, 2400), "speed": (2.0, 1.7, 2.5), "interval": (5.0, 7.0)},
+        {"creep": "Launcher Crawler", "minWave": 13, "HP": (400, 30, 0.1, 280, 3600), "speed": (1.6, 1.4, 2.0), "interval": (6.0, 8.0)},
+        {"creep": "Battle Tank", "minWave": 15, "HP": (650, 50, 0.1, 450, 5760), "speed": (1.5, 1.3, 1.9), "interval": (7.0, 9.0)},
+        # Bosses only come in the designed waves; Micro Drones only as a Hive Carrier's cargo.
+        {"creep": "Behemoth", "enabled": False},
+        {"creep": "Micro Drone", "enabled": False},
+    ],
+}
+
+# Endless play: Sunny with waves generated without end. It keeps Sunny's map
+# name, so its result is Sunny's score; it is loaded by name, not from the
+# map menu's buttons.
+SUNNY_ENDLESS = dict(SUNNY, scene="Velkin_Demo_Maze_Terrain_Endless", spawnLimit="Infinite")
+
+MAPS = [MILITARY_BASE, MILITARY_BASE_SAND, SUNNY, SUNNY_ENDLESS]
 
 
 def main():
