@@ -69,7 +69,7 @@ TEST(MapCaptions, EachCaptionOpensItsMapAndTheStoreKeepsItsName) {
 
 TEST(MapCaptions, UnknownCaptionsAndOutOfRangeIndicesAreRefusedWithAMessage) {
   const velkin_test::ScratchDir dir("velkin-maps");
-  for (const char* bad : {"'Military Bas'", "'military base'", "3", "184467440737095516160000"}) {
+  for (const char* bad : {"'Military Bas'", "'military base'", "99", "184467440737095516160000"}) {
     SCOPED_TRACE(bad);
     const GameRun r = RunGame(dir.str(), std::string("--scene ") + bad);
     EXPECT_EQ(r.code, 1) << r.out;
