@@ -15,6 +15,7 @@
 
 #include "app/demo_scene.h"
 #include "progress/map_table.h"
+#include "ui/player_settings.h"
 #include "platform/ui/demo_ui.h"
 
 #if VELKIN_HAVE_GL
@@ -124,6 +125,10 @@ int Run(const Options& opt) {
   const std::string dataDir = opt.dataDir.empty() ? vk::DefaultDataDir() : opt.dataDir;
   if (!PrepareDataDir(dataDir)) return 1;
   OpenStore(dataDir);
+  // The player's options as they left them: volumes, interface size, touch
+  // layout, shadows, and fullscreen unless --fullscreen asks for it anyway.
+  const td::PlayerSettings settings = td::PlayerSettings::Load();
+  settings.ApplyAll();
   const std::uint64_t seed =
       opt.seed >= 0 ? std::uint64_t(opt.seed)
                     : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -165,7 +170,7 @@ int Run(const Options& opt) {
     vk::gl::BackendOptions w;
     w.width = opt.width;
     w.height = opt.height;
-    w.fullscreen = opt.fullscreen;
+    w.fullscreen = opt.fullscreen || settings.fullscreen;
     w.fps = opt.fps;
     w.screenshot = opt.screenshot;
     w.stats = opt.stats;

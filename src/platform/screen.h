@@ -13,10 +13,15 @@ class Screen {
     width_ = w > 0 ? w : 1;
     height_ = h > 0 ? h : 1;
   }
+  // Whether the player wants the window to fill the screen (the options'
+  // fullscreen switch); the window back end follows it each frame.
+  [[nodiscard]] static bool fullscreen() noexcept { return fullscreen_; }
+  static void SetFullscreen(bool on) noexcept { fullscreen_ = on; }
 
  private:
   static inline int width_ = 1280;
   static inline int height_ = 720;
+  static inline bool fullscreen_ = false;
 };
 
 }  // namespace vk

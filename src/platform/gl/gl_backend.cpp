@@ -92,6 +92,8 @@ class GlBackend final : public Backend {
     device_.SetOverlay([this](int w, int h) { return interface_.Draw(w, h); });
     const glm::ivec2 size = window_->drawableSize();
     Screen::SetSize(size.x, size.y);
+    Screen::SetFullscreen(opt_.fullscreen);
+    fullscreenShown_ = opt_.fullscreen;
     if (!Input::instance) {
       ownInput_ = std::make_unique<Input>();
       Input::instance = ownInput_.get();
@@ -131,6 +133,7 @@ class GlBackend final : public Backend {
         cursorShown_ = want;
       }
     }
+    FollowFullscreenWish();
     return running;
   }
 
@@ -177,6 +180,19 @@ class GlBackend final : public Backend {
   }
 
  private:
+  // The options may switch fullscreen in play; a window with no display
+  // (offscreen) keeps its size, so screenshots stay the size asked for.
+  void FollowFullscreenWish() {
+    const bool want = Screen::fullscreen();
+    if (want == fullscreenShown_) return;
+    fullscreenShown_ = want;
+    if (window_->offscreen()) return;
+    if (SDL_SetWindowFullscreen(window_->sdl(), want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+      LogWarning("Cannot switch fullscreen {}: {}", want ? "on" : "off", SDL_GetError());
+    const glm::ivec2 size = window_->drawableSize();
+    Screen::SetSize(size.x, size.y);
+  }
+
   void Handle(const SDL_Event& e) {
     Input* in = Input::instance;
     switch (e.type) {
@@ -355,6 +371,7 @@ class GlBackend final : public Backend {
   double gathered_ = 0;
   double lastPresent_ = 0;
   bool cursorShown_ = true;
+  bool fullscreenShown_ = false;  // what the window is now
   bool showStats_ = false;
   bool screenshotRequested_ = false;
 };
