@@ -1,6 +1,10 @@
 #include "core/game_control.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 #include <vector>
 
 #include "core/object_pool.h"
@@ -18,6 +22,7 @@
 #include "platform/run_report.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "units/unit_tower.h"
 
 namespace td {
 
@@ -134,6 +139,21 @@ void GameControl::Start() {
   if (capLife) playerLife = std::min(playerLife, GetPlayerLifeCap());
   if (enableLifeGen) StartRoutine(LifeRegenRoutine());
   PublishRunReport();
+  PublishTowers();
+}
+
+void GameControl::OnEnable() {
+  Velkin::onTowerConstructedE.Subscribe(Velkin::TowerConstructedHandler::Of<&GameControl::OnTowerChanged>(this));
+  Velkin::onTowerUpgradedE.Subscribe(Velkin::TowerUpgradedHandler::Of<&GameControl::OnTowerChanged>(this));
+  Velkin::onTowerSoldE.Subscribe(Velkin::TowerSoldHandler::Of<&GameControl::OnTowerLeaving>(this));
+  Velkin::onTowerDestroyedE.Subscribe(Velkin::TowerDestroyedHandler::Of<&GameControl::OnTowerLeaving>(this));
+}
+
+void GameControl::OnDisable() {
+  Velkin::onTowerConstructedE.Unsubscribe(Velkin::TowerConstructedHandler::Of<&GameControl::OnTowerChanged>(this));
+  Velkin::onTowerUpgradedE.Unsubscribe(Velkin::TowerUpgradedHandler::Of<&GameControl::OnTowerChanged>(this));
+  Velkin::onTowerSoldE.Unsubscribe(Velkin::TowerSoldHandler::Of<&GameControl::OnTowerLeaving>(this));
+  Velkin::onTowerDestroyedE.Unsubscribe(Velkin::TowerDestroyedHandler::Of<&GameControl::OnTowerLeaving>(this));
 }
 
 void GameControl::OnDestroy() {
@@ -328,6 +348,33 @@ void GameControl::PublishRunReport() const {
   vk::run_report::SetString("state", GameStateName(gameState));
   vk::run_report::SetBool("won", playerWon);
   vk::run_report::SetInt("life", playerLife);
+}
+
+namespace {
+// A designer's text inside a JSON string.
+std::string TowerReportText(std::string_view s) {
+  std::string out;
+  for (const char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) >= 0x20) out += c;
+  }
+  return out;
+}
+}  // namespace
+
+// Towers in scene order, as the closing line of a run lists them:
+// [{"name": "Sentry Gun", "level": 2}, ...]. Samples of the build bar and
+// towers on their way out are left out.
+void GameControl::PublishTowers(const UnitTower* leaving) const {
+  if (!instance.Refers(this)) return;
+  std::string json = "[";
+  for (const UnitTower* t : vk::FindObjectsOfType<UnitTower>()) {
+    if (t == leaving || t->IsSampleTower() || t->IsDestroyed()) continue;
+    if (json.size() > 1) json += ", ";
+    json += fmt::format("{{\"name\": \"{}\", \"level\": {}}}", TowerReportText(t->unitName), t->GetLevel());
+  }
+  json += "]";
+  vk::run_report::SetRaw("towers", json);
 }
 
 }  // namespace td

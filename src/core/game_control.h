@@ -72,7 +72,9 @@ class GameControl : public vk::Component {
 
   // ---- called once at start
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   // ---- the game state
@@ -147,6 +149,10 @@ class GameControl : public vk::Component {
   vk::Routine LifeRegenRoutine();
   void RunManagerStartup();
   void PublishRunReport() const;
+  // The run report's "towers": every tower in play with its kind and level.
+  void PublishTowers(const UnitTower* leaving = nullptr) const;
+  void OnTowerChanged(UnitTower&) { PublishTowers(); }
+  void OnTowerLeaving(UnitTower& tower) { PublishTowers(&tower); }
 };
 
 }  // namespace td
