@@ -56,6 +56,24 @@ void InputScript::Drag(Moment at, glm::vec2 from, glm::vec2 to, double duration,
   Add(end, mouse ? InputEvent::MouseRelease(button, to) : InputEvent::FingerUp(finger, to));
 }
 
+void InputScript::Pinch(Moment at, glm::vec2 center, float fromSpread, float toSpread, double duration, int steps) {
+  steps = std::max(steps, 1);
+  const glm::vec2 half0(fromSpread * 0.5f, 0.0f);
+  Add(at, InputEvent::FingerDown(0, center - half0));
+  Add(at, InputEvent::FingerDown(1, center + half0));
+  for (int i = 1; i <= steps; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(steps);
+    const glm::vec2 half((fromSpread + (toSpread - fromSpread) * f) * 0.5f, 0.0f);
+    const Moment m = at.Later(duration * i / steps);
+    Add(m, InputEvent::FingerMove(0, center - half));
+    Add(m, InputEvent::FingerMove(1, center + half));
+  }
+  const glm::vec2 half1(toSpread * 0.5f, 0.0f);
+  const Moment end = at.Later(duration);
+  Add(end, InputEvent::FingerUp(0, center - half1));
+  Add(end, InputEvent::FingerUp(1, center + half1));
+}
+
 void InputScript::KeyPress(Moment at, Key key, double hold) {
   Add(at, InputEvent::KeyPress(key));
   Add(at.Later(std::max(hold, 0.0)), InputEvent::KeyRelease(key));

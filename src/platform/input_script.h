@@ -41,6 +41,10 @@ class InputScript {
   // `to`: down at `at`, `steps` even moves over `duration` (frames or
   // seconds, as `at`), up at the end.
   void Drag(Moment at, glm::vec2 from, glm::vec2 to, double duration, int steps, int finger = 0);
+  // Two fingers (0 and 1) either side of `center` on a level line, their
+  // spread going from `fromSpread` to `toSpread` pixels in `steps` even
+  // moves over `duration`: a pinch (closing) or a spread (opening).
+  void Pinch(Moment at, glm::vec2 center, float fromSpread, float toSpread, double duration, int steps);
   // A key held from `at` for `hold` (frames or seconds, as `at`; 0: released
   // on the next frame).
   void KeyPress(Moment at, Key key, double hold = 0.0);

@@ -244,6 +244,17 @@ VK_SCRIPT_COMMAND("drag", "X1 Y1 X2 Y2 [SECONDS] [FINGER]", "ffff|fi") {
   return "";
 }
 
+// Two fingers either side of X Y, their spread going from FROM to TO pixels
+// over SECONDS (default 0.25): TO above FROM spreads them (zoom in).
+VK_SCRIPT_COMMAND("pinch", "X Y FROM TO [SECONDS]", "ffff|f") {
+  const float seconds = call.Float(4, 0.25f);
+  if (seconds < 0) return "a pinch cannot last less than 0 seconds";
+  if (call.Float(2) < 0 || call.Float(3) < 0) return "a spread cannot be less than 0 pixels";
+  const int steps = std::max(1, static_cast<int>(std::lround(seconds * 60.0f)));
+  call.input().Pinch(Now(call), {call.Float(0), call.Float(1)}, call.Float(2), call.Float(3), seconds, steps);
+  return "";
+}
+
 VK_SCRIPT_COMMAND("key", "NAME [SECONDS]", "k|f") {
   const Key k = KeyFromName(call.Word(0));
   const float hold = call.Float(1, 0);

@@ -137,6 +137,27 @@ TEST(Script, InputCommandsReachTheGame) {
   EXPECT_TRUE(r.Done());
 }
 
+// A pinch puts two fingers down either side of the point on one frame and
+// moves them apart (or together) a step a frame, both in the same frame.
+TEST(Script, APinchMovesTwoFingersApartTogether) {
+  vk::ScriptRunner r;
+  ASSERT_TRUE(r.Parse("frame 2 pinch 100 50 20 80 0.05\n", "pinch.txt"));
+  vk::Input in;
+  std::vector<std::string> seen;
+  for (int f = 1; f <= 7; ++f) {
+    r.Update(in, f, f / 60.0);
+    in.BeginFrame(1.0f / 60.0f);
+    std::string s = std::to_string(in.touchCount());
+    for (const vk::Touch& t : in.touches()) s += " " + std::to_string(int(t.position.x)) + "," + std::to_string(int(t.position.y));
+    seen.push_back(s);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"0", "2 90,50 110,50", "2 80,50 120,50", "2 70,50 130,50",
+                                            "2 60,50 140,50", "0", "0"}));
+  EXPECT_TRUE(r.Done());
+  vk::ScriptRunner bad;
+  EXPECT_FALSE(bad.Parse("frame 1 pinch 1 2 3\n", "short.txt"));
+}
+
 // The game's executable with --script: a bad script ends the run with code 2
 // before it starts; a good one runs to its end.
 TEST(Script, ExecutableExitsTwoOnABadScript) {

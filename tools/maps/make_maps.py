@@ -220,11 +220,31 @@ def wave_generator(g):
 
 
 def camera_rig(m):
+    """The strategy camera: the pivot pans and turns over the map, the main
+    camera under it slides along its depth to zoom. The pivot may travel a
+    little short of the map's edge, so the view never looks off the map; the
+    blur behind the modal screens sits on the camera, off until faded in."""
     cam = obj("MainCamera", position=(0, 0, m["cameraZ"]), tag="MainCamera",
               components=[component("Camera", {"fieldOfView": 50, "farClipPlane": 400,
-                                                "backgroundColor": m.get("sky", "#9CC3D9")})])
+                                                "backgroundColor": m.get("sky", "#9CC3D9")}),
+                          blur_effect()])
     pitch, yaw = m["pivotRotation"]
-    return obj("CameraRig", position=m["pivot"], rotation=(pitch, yaw, 0), children=[cam])
+    (x0, x1), (z0, z1) = m["extent"]
+    margin = 8
+    cc = {"panSpeed": 12, "zoomSpeed": 10, "rotationSpeed": 0.3,
+          "enableMouseZoom": True, "enableMouseRotate": True, "enableMousePanning": False,
+          "enableKeyPanning": True, "enableTouchPan": True, "enableTouchZoom": True, "enableTouchRotate": False,
+          "minPosX": x0 + margin, "maxPosX": x1 - margin, "minPosZ": z0 + margin, "maxPosZ": z1 - margin,
+          "minZoomDistance": 14, "maxZoomDistance": 60, "minRotateAngle": 30, "maxRotateAngle": 85}
+    return obj("CameraRig", position=m["pivot"], rotation=(pitch, yaw, 0),
+               components=[component("CameraControl", cc)], children=[cam])
+
+
+def blur_effect():
+    c = component("BlurEffect", {"blurSize": 0})
+    if c:
+        c["enabled"] = False
+    return c
 
 
 def sun(m):
