@@ -5,8 +5,10 @@
 # prints the exact install line and stops.
 set -euo pipefail
 
-PLAY_PACKAGES="build-essential cmake ninja-build pkg-config ccache libsdl2-dev libsdl2-mixer-dev libglm-dev libstb-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev libfmt-dev libimgui-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core fonts-font-awesome"
-TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev clang libclang-rt-14-dev xvfb xauth"
+# What building and playing the game needs, and nothing more.
+PLAY_PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libglm-dev libstb-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev libfmt-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core fonts-font-awesome"
+# And what the tests, the fuzz targets, the benchmarks and the content tools need on top.
+TEST_PACKAGES="ccache libimgui-dev python3 libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev clang libclang-rt-14-dev xvfb xauth"
 
 wanted="$PLAY_PACKAGES"
 if [ "${1:-play}" = "test" ]; then

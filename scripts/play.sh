@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release build and starts the game.
+# Installs what playing needs (only what is missing), builds the game alone
+# (no tests, no benchmarks) and starts it.
 # Every flag given here goes to the game: ./scripts/play.sh --headless --frames 600
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh play
-cmake --preset release >/dev/null
-cmake --build --preset release --target velkin-td -- -j"$(nproc)" >&2
-exec ./build/release/src/velkin-td "$@"
+jobs="${JOBS:-$(nproc)}"  # JOBS=4 keeps the build polite on a shared machine
+cmake --preset play >/dev/null
+cmake --build --preset play -- -j"$jobs" >&2
+exec ./build/play/src/velkin-td "$@"
