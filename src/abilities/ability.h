@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <glm/vec3.hpp>
+
 #include "core/velkin_item.h"
 #include "units/unit_stat.h"
 
@@ -65,6 +67,24 @@ struct Ability : VelkinItem {
   // A copy the manager may change freely: every field copied, the effect
   // through its own Clone; the marker and effect templates stay shared.
   [[nodiscard]] Ability Clone() const;
+
+  // ---- in play (the ability manager's copies)
+  // Ready for a game: the uses left, and an own marker copied under the
+  // ability manager.
+  void Init();
+  // "" when it may be used now, else the refusal shown to the player.
+  [[nodiscard]] std::string IsAvailable() const;
+  // Energy cost, cooldown and radius with the perk bonuses.
+  [[nodiscard]] float GetCost() const;
+  [[nodiscard]] float GetCooldown() const;
+  [[nodiscard]] float GetAOERadius() const;
+  // The effect with the perk bonuses applied.
+  [[nodiscard]] AbilityEffect GetActiveEffect() const;
+  // The bookkeeping and the look of one use at pos: counts, cooldown, the
+  // effect template.
+  void Activate(glm::vec3 pos);
+  // What the ability does, in the player's words.
+  [[nodiscard]] std::string GetDesp() const;
 };
 
 }  // namespace td

@@ -82,6 +82,13 @@ struct Perk : VelkinItem {
   [[nodiscard]] std::vector<int>& GetCost() { return cost; }
   [[nodiscard]] const std::vector<int>& GetCost() const { return cost; }
 
+  // "" when the perk may be bought now, else why not (the level, the wave,
+  // the perks bought so far, the prerequisites); asks the perk manager.
+  [[nodiscard]] std::string IsAvailable() const;
+  // Marks the perk bought, paying its price when useRsc is set: "" or the
+  // refusal ("Purchased", "Insufficient Coins"); a refusal spends nothing.
+  std::string Purchase(bool useRsc);
+
   // A copy the perk manager may change freely: new lists with the same
   // entries, and copies of the bonus stats and effects.
   [[nodiscard]] Perk Clone() const;

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "abilities/perk_manager.h"
 #include "core/content_db.h"
 #include "core/velkin.h"
 #include "fps/fps_weapon.h"
@@ -49,7 +50,7 @@ void ShowRigPointer(bool visible) {
  * Set-up, in the game's start-up order after the perks: the rig and its
  * cameras, the recoil mode, and the weapons the mode offers, in database
  * order, leaving out those the designer turned off for the mode or for
- * this scene.
+ * this scene, then those the perks unlocked.
  */
 void FPSControl::Init() {
   instance.Reset(this);
@@ -70,6 +71,9 @@ void FPSControl::Init() {
       availableIDList.push_back(w->prefabID);
     }
   }
+  // Weapons that perks bought in earlier games unlocked.
+  for (FPSWeapon* w : PerkManager::GetUnlockedWeaponList())
+    if (w) weaponList.push_back(w);
 }
 
 /*

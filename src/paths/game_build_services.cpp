@@ -1,6 +1,7 @@
 // The build manager's questions answered by the game's managers.
 #include "paths/build_services.h"
 
+#include "abilities/perk_manager.h"
 #include "core/resource_manager.h"
 #include "core/velkin.h"
 #include "paths/indicator_control.h"
@@ -20,9 +21,12 @@ class GameServices final : public BuildServices {
     return out;
   }
 
-  // Perks unlock no tower kinds before a level yet: the perk manager that
-  // will keep them does not exist.
-  [[nodiscard]] std::vector<BuildableTower*> GetUnlockedTowerList() const override { return {}; }
+  // Kinds the perks bought in earlier games unlocked.
+  [[nodiscard]] std::vector<BuildableTower*> GetUnlockedTowerList() const override {
+    std::vector<BuildableTower*> out;
+    for (UnitTower* t : PerkManager::GetUnlockedTowerList()) out.push_back(t);
+    return out;
+  }
 
   // A level without a wallet builds for free; with one, a price that does
   // not name every resource kind is refused as the wallet refuses it.

@@ -6,8 +6,10 @@
 #include <glm/geometric.hpp>
 
 #include "platform/registry.h"
+#include "abilities/ability_manager.h"
 #include "core/game_control.h"
 #include "core/object_pool.h"
+#include "core/perk_bonus.h"
 #include "core/resource_manager.h"
 #include "core/velkin.h"
 #include "paths/path_finder.h"
@@ -348,8 +350,9 @@ void UnitCreep::Destroyed(float) {
       const int hi = i < valueRscMax.size() ? valueRscMax[i] : valueRscMin[i];
       reward[i] = vk::Random::Range(valueRscMin[i], hi);
     }
-    ResourceManager::GainResource(reward, nullptr, true);
+    ResourceManager::GainResource(reward, &PerkBonus::RscCreepKilled(), true);
   }
+  AbilityManager::GainEnergy(valueEnergyGain + static_cast<int>(PerkBonus::EnergyCreepKilled()));
   if (lifeValue > 0) GameControl::GainLife(lifeValue);
 
   if (spawnUponDestroyed && spawnUponDestroyedCount > 0) {

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "platform/registry.h"
+#include "abilities/ability_manager.h"
 #include "core/game_control.h"
 #include "core/object_pool.h"
+#include "core/perk_bonus.h"
 #include "core/resource_manager.h"
 #include "core/velkin.h"
 #include "paths/path_td.h"
@@ -299,8 +301,10 @@ void SpawnManager::ClearWave(Wave& wave_) {
       gc->Test(GameState::Prepare);
       gc->Test(GameState::Halt);
     }
-    if (!wave->rscGainList.empty()) ResourceManager::GainResource(wave->rscGainList, nullptr, true);
-    const int lifeGain = wave->lifeGain;
+    if (!wave->rscGainList.empty())
+      ResourceManager::GainResource(wave->rscGainList, &PerkBonus::RscWaveCleared(), true);
+    const int lifeGain = wave->lifeGain + PerkBonus::LifeWaveCleared();
+    AbilityManager::GainEnergy(wave->energyGain + static_cast<int>(PerkBonus::EnergyWaveCleared()));
     if (spawnLimit == SpawnLimit_::Infinite) {
       const int id = wave->waveID;
       waveList.erase(std::remove_if(waveList.begin(), waveList.end(), [id](const Wave& w) { return w.waveID == id; }),

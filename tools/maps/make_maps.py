@@ -133,6 +133,11 @@ def managers(m):
             "rangeIndicator": {"res": "ScenePrefab/RangeIndicator"},
             "rangeIndicatorCone": {"res": "ScenePrefab/RangeIndicatorCone"}})]),
         obj("SpawnManager", components=[component("SpawnManager", sm) if creeps_ready(m) else None]),
+        obj("PerkManager", components=[component("PerkManager", {
+            "enableSave": True, "enableLoad": True, "unavailableIDList": []})]),
+        obj("AbilityManager", components=[component("AbilityManager", {
+            "startWithFullEnergy": False, "onlyChargeOnSpawn": True, "energyRate": 0.5, "fullEnergy": 100,
+            "unavailableIDList": [], "defaultIndicator": {"res": "Prefabs/Effects/AbilityMarker"}})]),
         fps_rig(),
     ]
 
