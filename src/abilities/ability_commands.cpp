@@ -1,7 +1,9 @@
 // Script commands for abilities and perks, as a player presses an ability
 // and picks its target, or buys a perk in the perk menu:
 //
-//   cast ABILITY            an ability that takes no target (EMP Pulse)
+//   cast ABILITY            presses the ability's button: one that takes no
+//                           target (EMP Pulse) fires, one that does waits
+//                           for the player's pick (scripted clicks or taps)
 //   cast ABILITY X Z        at the ground point (X, Z); a single-unit ability
 //                           takes the unit standing nearest that point
 //   cast ABILITY creep      a single-unit ability on the creep nearest its
@@ -128,12 +130,11 @@ VK_SCRIPT_COMMAND("cast", "ABILITY [X Z | creep]", "s|ss") {
   Ability& ab = AbilityManager::GetAbilityList()[std::size_t(index)];
   const std::string what = "cast " + ab.name;
 
-  if (!ab.requireTargetSelection) {
+  if (!ab.requireTargetSelection || !call.has(1)) {
     const std::string refusal = AbilityManager::SelectAbility(index, -1);
     if (!refusal.empty()) CastOrBuyRefused(what, refusal);
     return "";
   }
-  if (!call.has(1)) return "ability \"" + ab.name + "\" needs a target: X Z, or creep";
   const bool onCreep = call.Word(1) == "creep";
   if (!onCreep && !call.has(2)) return "ability \"" + ab.name + "\" needs a target: X Z, or creep";
   const std::string refusal = ab.IsAvailable();

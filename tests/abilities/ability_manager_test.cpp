@@ -250,6 +250,31 @@ TEST_F(AbilityTest, ThePlayerAimsWithTheMarkerAndAClickFiresWhereItPoints) {
   EXPECT_FLOAT_EQ(other->HP, 1000);
 }
 
+// On a touch screen the finger that pressed the button lifts first; the
+// next touch aims, and lifting it fires where it was.
+TEST_F(AbilityTest, ATouchAimsWithTheNextFingerAndFiresWhenItLifts) {
+  Ability& a = AddAbility(0, "Napalm Strike", 35, 1, Strike(30));
+  a.aoeRadius = 2;
+  Load();
+  UnitCreep* target = Creep({-12, 0, 6});
+  Frame();
+  SetEnergy(100);
+  Push(vk::InputEvent::FingerDown(0, {50, 50}));  // on the ability button
+  ASSERT_EQ(AbilityManager::SelectAbility(0), "");
+  Push(vk::InputEvent::FingerUp(0, {50, 50}));
+  Frames(3);
+  EXPECT_TRUE(AbilityManager::IsSelectingTarget());
+  EXPECT_FLOAT_EQ(AbilityManager::GetEnergy(), 100);
+  Push(vk::InputEvent::FingerDown(0, Over({-12, 0, 6})));
+  Push(vk::InputEvent::FingerMove(0, Over({-12, 0, 6})));
+  EXPECT_FLOAT_EQ(AbilityManager::GetEnergy(), 100);
+  Push(vk::InputEvent::FingerUp(0, Over({-12, 0, 6})));
+  Seconds(0.3);
+  EXPECT_FALSE(AbilityManager::IsSelectingTarget());
+  EXPECT_FLOAT_EQ(AbilityManager::GetEnergy(), 65);
+  EXPECT_FLOAT_EQ(target->HP, 970);
+}
+
 TEST_F(AbilityTest, TheRightButtonAndEscapeCancelWithoutFiring) {
   AddAbility(0, "Barrage", 30, 1, Strike(100));
   Load();
