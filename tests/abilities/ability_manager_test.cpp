@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "abilities/ability_indicator.h"
 #include "ability_fixture.h"
+#include "platform/particle_system.h"
 
 namespace td {
 namespace {
@@ -214,6 +216,9 @@ TEST_F(AbilityTest, AFriendlySingleUnitPickPutsTheTowerInBothLists) {
 TEST_F(AbilityTest, ThePlayerAimsWithTheMarkerAndAClickFiresWhereItPoints) {
   vk::GameObject* marker = vk::GameObject::CreateDetached("Marker");
   marker->SetActive(false);
+  vk::GameObject* glow = vk::GameObject::Create("Glow", marker);
+  auto* indicator = marker->AddComponent<AbilityIndicator>();
+  indicator->particleList = {glow->AddComponent<vk::ParticleSystem>()};
   Ability& a = AddAbility(0, "Barrage", 30, 1, Strike(100));
   a.aoeRadius = 3;
   Load([marker](AbilityManager& am) { am.defaultIndicator = marker; });
@@ -237,12 +242,17 @@ TEST_F(AbilityTest, ThePlayerAimsWithTheMarkerAndAClickFiresWhereItPoints) {
   EXPECT_NEAR(copy->transform().position().x, 10, 0.05f);
   EXPECT_NEAR(copy->transform().position().z, 5, 0.05f);
   EXPECT_FLOAT_EQ(copy->transform().localScale().x, 6);  // the circle the ability covers
+  const vk::ParticleSystem* copyGlow = copy->GetComponent<AbilityIndicator>()->particleList.at(0);
+  ASSERT_NE(copyGlow, indicator->particleList[0]);
+  EXPECT_TRUE(copyGlow->isPlaying());
+  EXPECT_FLOAT_EQ(copyGlow->startSize, 6 * 1.75f);  // its glow grows with it
   EXPECT_FLOAT_EQ(AbilityManager::GetEnergy(), 100);       // nothing is spent while aiming
 
   ClickAt({10, 0, 5});
   Frames(2);
   EXPECT_FALSE(AbilityManager::IsSelectingTarget());
   EXPECT_FALSE(copy->activeSelf());
+  EXPECT_FALSE(copyGlow->isPlaying());
   EXPECT_EQ(ev.selecting, (std::vector<bool>{true, false}));
   EXPECT_FLOAT_EQ(AbilityManager::GetEnergy(), 70);
   Seconds(0.2);
