@@ -65,7 +65,10 @@ void ModifyUnitStats(UnitStat& into, const UnitStat& add) {
   into.instantKill.HPThreshold += add.instantKill.HPThreshold;
 }
 
-void AddTowerPerk(PerkTowerModifier& m, const Perk& p) {
+// The tower bonuses of a perk, or of another modifier, added into a
+// modifier (the two share the field names).
+template <class From>
+void AddTowerFields(PerkTowerModifier& m, const From& p) {
   m.HP += p.HP;
   m.HPRegen += p.HPRegen;
   m.HPStagger += p.HPStagger;
@@ -77,13 +80,8 @@ void AddTowerPerk(PerkTowerModifier& m, const Perk& p) {
   ModifyUnitStats(m.stats, p.stats);
 }
 
-// A perk's effect duration lengthens the slow and the burn only.
-void AddAbilityPerk(PerkAbilityModifier& m, const Perk& p) {
-  m.cost += p.abCost;
-  m.cooldown += p.abCooldown;
-  m.aoeRadius += p.abAOERadius;
-  AbilityEffect& e = m.effects;
-  const AbilityEffect& a = p.effects;
+// The effect numbers every ability bonus adds, durations aside.
+void AddEffectBonuses(AbilityEffect& e, const AbilityEffect& a) {
   e.damageMin += a.damageMin;
   e.damageMax += a.damageMax;
   e.stunChance += a.stunChance;
@@ -95,8 +93,16 @@ void AddAbilityPerk(PerkAbilityModifier& m, const Perk& p) {
   e.slow.slowMultiplier += a.slow.slowMultiplier;
   e.dot.interval += a.dot.interval;
   e.dot.value += a.dot.value;
-  e.slow.duration += a.duration;
-  e.dot.duration += a.duration;
+}
+
+// A perk's effect duration lengthens the slow and the burn only.
+void AddAbilityPerk(PerkAbilityModifier& m, const Perk& p) {
+  m.cost += p.abCost;
+  m.cooldown += p.abCooldown;
+  m.aoeRadius += p.abAOERadius;
+  AddEffectBonuses(m.effects, p.effects);
+  m.effects.slow.duration += p.effects.duration;
+  m.effects.dot.duration += p.effects.duration;
 }
 
 // The modifier of one item in a list, made when missing.
@@ -120,16 +126,7 @@ const M* FindPerkModifier(const std::vector<M>& list, int M::*key, int id) {
 // Global + specific, field by field, for every number a query reads.
 PerkTowerModifier SumOfModifiers(const PerkTowerModifier& g, const PerkTowerModifier& s) {
   PerkTowerModifier r = s;
-  r.prefabID = s.prefabID;
-  r.HP += g.HP;
-  r.HPRegen += g.HPRegen;
-  r.HPStagger += g.HPStagger;
-  r.shield += g.shield;
-  r.shieldRegen += g.shieldRegen;
-  r.shieldStagger += g.shieldStagger;
-  r.buildCost += g.buildCost;
-  r.upgradeCost += g.upgradeCost;
-  ModifyUnitStats(r.stats, g.stats);
+  AddTowerFields(r, g);
   return r;
 }
 
@@ -138,22 +135,10 @@ PerkAbilityModifier SumOfModifiers(const PerkAbilityModifier& g, const PerkAbili
   r.cost += g.cost;
   r.cooldown += g.cooldown;
   r.aoeRadius += g.aoeRadius;
-  AbilityEffect& e = r.effects;
-  const AbilityEffect& a = g.effects;
-  e.duration += a.duration;
-  e.damageMin += a.damageMin;
-  e.damageMax += a.damageMax;
-  e.stunChance += a.stunChance;
-  e.damageBuff += a.damageBuff;
-  e.rangeBuff += a.rangeBuff;
-  e.cooldownBuff += a.cooldownBuff;
-  e.HPGainMin += a.HPGainMin;
-  e.HPGainMax += a.HPGainMax;
-  e.slow.slowMultiplier += a.slow.slowMultiplier;
-  e.slow.duration += a.slow.duration;
-  e.dot.duration += a.dot.duration;
-  e.dot.interval += a.dot.interval;
-  e.dot.value += a.dot.value;
+  AddEffectBonuses(r.effects, g.effects);
+  r.effects.duration += g.effects.duration;
+  r.effects.slow.duration += g.effects.slow.duration;
+  r.effects.dot.duration += g.effects.dot.duration;
   return r;
 }
 
@@ -402,9 +387,9 @@ void PerkManager::ApplyPerk(const Perk& perk) {
     case PerkType_::RscCreepKilledGain: AddPerKind(rscCreepKilledGain, perk.valueRscList); break;
     case PerkType_::RscWaveClearedGain: AddPerKind(rscWaveClearedGain, perk.valueRscList); break;
     case PerkType_::RscResourceTowerGain: AddPerKind(rscRscTowerGain, perk.valueRscList); break;
-    case PerkType_::Tower: AddTowerPerk(globalTowerModifier, perk); break;
+    case PerkType_::Tower: AddTowerFields(globalTowerModifier, perk); break;
     case PerkType_::TowerSpecific:
-      for (int id : perk.itemIDList) AddTowerPerk(PerkModifierOf(towerModifierList, &PerkTowerModifier::prefabID, id), perk);
+      for (int id : perk.itemIDList) AddTowerFields(PerkModifierOf(towerModifierList, &PerkTowerModifier::prefabID, id), perk);
       break;
     case PerkType_::Ability: AddAbilityPerk(globalAbilityModifier, perk); break;
     case PerkType_::AbilitySpecific:
@@ -576,6 +561,11 @@ PerkFPSWeaponModifier WeaponSumOrNone(int prefabID) {
   const PerkManager* pm = PerkManager::instance.get();
   return pm ? pm->WeaponSum(prefabID) : PerkFPSWeaponModifier{};
 }
+// The effect bonus records of a modifier's stats.
+Stun StunBonusOf(const UnitStat& s) { return Stun(s.stun.chance, s.stun.duration); }
+Slow SlowBonusOf(const UnitStat& s) { return Slow(s.slow.slowMultiplier, s.slow.duration); }
+Dot DotBonusOf(const UnitStat& s) { return Dot(s.dot.duration, s.dot.interval, s.dot.value); }
+InstantKill InstantKillBonusOf(const UnitStat& s) { return InstantKill(s.instantKill.chance, s.instantKill.HPThreshold); }
 PerkAbilityModifier AbilitySumOrNone(int abilityID) {
   const PerkManager* pm = PerkManager::instance.get();
   return pm ? pm->AbilitySum(abilityID) : PerkAbilityModifier{};
@@ -602,22 +592,10 @@ float PerkManager::GetTowerCritChance(int id) { return TowerSumOrNone(id).stats.
 float PerkManager::GetTowerCritMultiplier(int id) { return TowerSumOrNone(id).stats.crit.dmgMultiplier; }
 float PerkManager::GetTowerShieldBreakMultiplier(int id) { return TowerSumOrNone(id).stats.shieldBreak; }
 float PerkManager::GetTowerShieldPierceMultiplier(int id) { return TowerSumOrNone(id).stats.shieldPierce; }
-Stun PerkManager::GetTowerStunMultiplier(int id) {
-  const UnitStat s = TowerSumOrNone(id).stats;
-  return Stun(s.stun.chance, s.stun.duration);
-}
-Slow PerkManager::GetTowerSlowMultiplier(int id) {
-  const UnitStat s = TowerSumOrNone(id).stats;
-  return Slow(s.slow.slowMultiplier, s.slow.duration);
-}
-Dot PerkManager::GetTowerDotMultiplier(int id) {
-  const UnitStat s = TowerSumOrNone(id).stats;
-  return Dot(s.dot.duration, s.dot.interval, s.dot.value);
-}
-InstantKill PerkManager::GetTowerInstantKillMultiplier(int id) {
-  const UnitStat s = TowerSumOrNone(id).stats;
-  return InstantKill(s.instantKill.chance, s.instantKill.HPThreshold);
-}
+Stun PerkManager::GetTowerStunMultiplier(int id) { return StunBonusOf(TowerSumOrNone(id).stats); }
+Slow PerkManager::GetTowerSlowMultiplier(int id) { return SlowBonusOf(TowerSumOrNone(id).stats); }
+Dot PerkManager::GetTowerDotMultiplier(int id) { return DotBonusOf(TowerSumOrNone(id).stats); }
+InstantKill PerkManager::GetTowerInstantKillMultiplier(int id) { return InstantKillBonusOf(TowerSumOrNone(id).stats); }
 
 // ---- first-person weapons
 
@@ -643,22 +621,10 @@ float PerkManager::GetFPSWeaponShieldBreak(int id) { return WeaponSumOrNone(id).
 float PerkManager::GetFPSWeaponShieldPierce(int id) { return WeaponSumOrNone(id).stats.shieldPierce; }
 float PerkManager::GetFPSWeaponCritChance(int id) { return WeaponSumOrNone(id).stats.crit.chance; }
 float PerkManager::GetFPSWeaponCritMultiplier(int id) { return WeaponSumOrNone(id).stats.crit.dmgMultiplier; }
-Stun PerkManager::GetFPSWeaponStunMultiplier(int id) {
-  const UnitStat s = WeaponSumOrNone(id).stats;
-  return Stun(s.stun.chance, s.stun.duration);
-}
-Slow PerkManager::GetFPSWeaponSlowMultiplier(int id) {
-  const UnitStat s = WeaponSumOrNone(id).stats;
-  return Slow(s.slow.slowMultiplier, s.slow.duration);
-}
-Dot PerkManager::GetFPSWeaponDotMultiplier(int id) {
-  const UnitStat s = WeaponSumOrNone(id).stats;
-  return Dot(s.dot.duration, s.dot.interval, s.dot.value);
-}
-InstantKill PerkManager::GetFPSWeaponInstantKillMultiplier(int id) {
-  const UnitStat s = WeaponSumOrNone(id).stats;
-  return InstantKill(s.instantKill.chance, s.instantKill.HPThreshold);
-}
+Stun PerkManager::GetFPSWeaponStunMultiplier(int id) { return StunBonusOf(WeaponSumOrNone(id).stats); }
+Slow PerkManager::GetFPSWeaponSlowMultiplier(int id) { return SlowBonusOf(WeaponSumOrNone(id).stats); }
+Dot PerkManager::GetFPSWeaponDotMultiplier(int id) { return DotBonusOf(WeaponSumOrNone(id).stats); }
+InstantKill PerkManager::GetFPSWeaponInstantKillMultiplier(int id) { return InstantKillBonusOf(WeaponSumOrNone(id).stats); }
 
 // ---- abilities
 
