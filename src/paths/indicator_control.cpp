@@ -1,5 +1,7 @@
 #include "paths/indicator_control.h"
 
+#include "abilities/ability_manager.h"
+#include "fps/fps_control.h"
 #include "paths/build_manager.h"
 #include "paths/platform_td.h"
 #include "platform/game_object.h"
@@ -65,9 +67,11 @@ void IndicatorControl::OnDestroy() {
 // ---------------------------------------------------------------------------
 // Called every frame
 
-// The cursor tile follows the mouse.
+// The cursor tile follows the mouse, except while the player aims an
+// ability (its marker shows where the pointer is) or holds a tower's gun.
 void IndicatorControl::Update() {
   if (vk::Input::instance == nullptr) return;
+  if (AbilityManager::IsSelectingTarget() || FPSControl::IsInFPSMode()) return;
   const glm::vec2 m = vk::Input::instance->mousePosition();
   BuildManager::SetTileIndicator(glm::vec3(m, 0.0f));
 }
