@@ -295,6 +295,36 @@ TEST_F(PerkTest, AnUnlockReachesTheAbilityBarAndAnEmptyOrUnknownOneReachesNothin
       "perk \"Lost Blueprint\" names first-person weapon ID 77, which the database lacks: nothing unlocked"));
 }
 
+// The Rail Lancer is not in the build bar until its perk: bought in play it
+// joins the bar at once, and bought in an earlier game it is there when the
+// level starts.
+TEST_F(PerkTest, ATowerUnlockJoinsTheBuildBarInPlayAndAtTheNextStart) {
+  UnitTower* sentry = TowerKind(0);
+  UnitTower* lancer = TowerKind(9);
+  lancer->disableInBuildManager = true;
+  towerDB = {sentry, lancer};
+  AddPerk(0, "Rail Foundry", PerkType_::NewTower).itemIDList = {9};
+  const auto withBuildManager = [](PerkManager& pm) {
+    vk::GameObject::Create("BuildManager")->AddComponent<BuildManager>();
+    pm.enableSave = pm.enableLoad = true;
+  };
+  Load({}, withBuildManager);
+  ASSERT_EQ(BuildManager::GetTowerList().size(), 1u);
+  std::vector<int> offered;
+  std::function<void(UnitTower&)> onNew = [&](UnitTower& t) { offered.push_back(t.prefabID); };
+  Velkin::onNewBuildableTowerE.Subscribe(Velkin::NewBuildableTowerHandler::Bind(onNew));
+  ASSERT_EQ(PerkManager::PurchasePerk(0, true), "");
+  Velkin::onNewBuildableTowerE.Clear();
+  EXPECT_EQ(offered, (std::vector<int>{9}));
+  ASSERT_EQ(BuildManager::GetTowerList().size(), 2u);
+  EXPECT_EQ(BuildManager::GetTowerList()[1]->GetPrefabID(), 9);
+  vk::Engine::Shutdown();
+
+  Load({}, withBuildManager);  // the store (in memory here) still holds the purchase
+  ASSERT_EQ(BuildManager::GetTowerList().size(), 2u);
+  EXPECT_EQ(BuildManager::GetTowerList()[1]->GetPrefabID(), 9);
+}
+
 // ------------------------------------------------------------ the player store
 
 class StoredPerks : public PerkTest {
