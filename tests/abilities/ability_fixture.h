@@ -58,6 +58,7 @@ class AbilityLevel : public ::testing::Test {
     Velkin::perkDBList = nullptr;
     Velkin::towerDBList = nullptr;
     Velkin::fpsWeaponDBList = nullptr;
+    Velkin::init = false;
   }
 
   // Loads the level; `perks` and `abilities` adjust the managers before
@@ -79,6 +80,7 @@ class AbilityLevel : public ::testing::Test {
       auto* am = vk::GameObject::Create("AbilityManager")->AddComponent<AbilityManager>();
       am->energyRate = 0;  // energy changes only where a test says so
       if (abilities) abilities(*am);
+      if (alsoBuild) alsoBuild();
       Ground();
       MainCamera();
       return true;
@@ -195,6 +197,7 @@ class AbilityLevel : public ::testing::Test {
     Push(vk::InputEvent::MouseRelease(button, Over(world)));
   }
 
+  std::function<void()> alsoBuild;  // more of the level (a build manager, the first-person rig)
   std::vector<std::shared_ptr<Ability>> abilityDB;
   std::vector<std::shared_ptr<Perk>> perkDB;
   std::vector<UnitTower*> towerDB;

@@ -8,11 +8,14 @@
 
 #include "ability_fixture.h"
 #include "core/perk_bonus.h"
+#include "core/content_db.h"
 #include "fps/fps_control.h"
+#include "fps/fps_weapon.h"
 #include "fps/weapon_perks.h"
 #include "paths/build_manager.h"
 #include "platform/log.h"
 #include "platform/player_store.h"
+#include "platform/resources.h"
 #include "support/scratch_dir.h"
 #include "units/unit_perks.h"
 #include "waves/spawn_manager.h"
@@ -24,6 +27,10 @@ using testing::AbilityLevel;
 
 class PerkTest : public AbilityLevel {
  protected:
+  void SetUp() override {
+    AbilityLevel::SetUp();
+    PerkManager::ClearProgress();  // every case starts with nothing bought
+  }
   static std::vector<int> Purse() {
     std::vector<int> v;
     for (const Rsc& r : ResourceManager::GetResourceList()) v.push_back(r.value);
@@ -304,10 +311,8 @@ TEST_F(PerkTest, ATowerUnlockJoinsTheBuildBarInPlayAndAtTheNextStart) {
   lancer->disableInBuildManager = true;
   towerDB = {sentry, lancer};
   AddPerk(0, "Rail Foundry", PerkType_::NewTower).itemIDList = {9};
-  const auto withBuildManager = [](PerkManager& pm) {
-    vk::GameObject::Create("BuildManager")->AddComponent<BuildManager>();
-    pm.enableSave = pm.enableLoad = true;
-  };
+  alsoBuild = [] { vk::GameObject::Create("BuildManager")->AddComponent<BuildManager>(); };
+  const auto withBuildManager = [](PerkManager& pm) { pm.enableSave = pm.enableLoad = true; };
   Load({}, withBuildManager);
   ASSERT_EQ(BuildManager::GetTowerList().size(), 1u);
   std::vector<int> offered;
@@ -323,6 +328,38 @@ TEST_F(PerkTest, ATowerUnlockJoinsTheBuildBarInPlayAndAtTheNextStart) {
   Load({}, withBuildManager);  // the store (in memory here) still holds the purchase
   ASSERT_EQ(BuildManager::GetTowerList().size(), 2u);
   EXPECT_EQ(BuildManager::GetTowerList()[1]->GetPrefabID(), 9);
+}
+
+// A weapon the level keeps out of first-person mode comes into it with a
+// perk: at once when bought in play, and from the start of the next game.
+TEST_F(PerkTest, AWeaponUnlockJoinsTheFirstPersonWeapons) {
+  vk::Resources::SetAssetsDir(VELKIN_TEST_ASSETS);
+  const std::vector<FPSWeapon*>* shipped = FPSWeaponDB::Load();
+  ASSERT_NE(shipped, nullptr);
+  weaponDB = *shipped;
+  AddPerk(0, "Rail Armoury", PerkType_::NewFPSWeapon).itemIDList = {2};
+  alsoBuild = [] {
+    vk::GameObject* root = vk::GameObject::Create("FPSRig");
+    vk::GameObject* pivot = vk::GameObject::Create("WeaponPivot", root);
+    auto* rig = root->AddComponent<FPSControl>();
+    rig->weaponPivot = &pivot->transform();
+    rig->unavailableIDList = {2};
+  };
+  const auto kept = [](PerkManager& pm) { pm.enableSave = pm.enableLoad = true; };
+  const auto weapons = [] {
+    std::vector<int> ids;
+    for (const FPSWeapon* w : FPSControl::instance->weaponList) ids.push_back(w->prefabID);
+    return ids;
+  };
+  Load({}, kept);
+  EXPECT_EQ(weapons(), (std::vector<int>{0, 1}));
+  ASSERT_EQ(PerkManager::PurchasePerk(0, true), "");
+  EXPECT_EQ(weapons(), (std::vector<int>{0, 1, 2}));
+  EXPECT_NE(FPSControl::instance->weaponList.back(), Velkin::GetDBFpsWeapon(2));  // a copy on the rig
+  vk::Engine::Shutdown();
+
+  Load({}, kept);
+  EXPECT_EQ(weapons(), (std::vector<int>{0, 1, 2}));
 }
 
 // ------------------------------------------------------------ the player store
