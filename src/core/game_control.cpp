@@ -12,7 +12,9 @@
 #include "core/resource_manager.h"
 #include "core/startup_hook.h"
 #include "core/velkin.h"
+#include "paths/indicator_control.h"
 #include "paths/path_td.h"
+#include "units/unit_tower.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -306,6 +308,14 @@ vk::GameObject* GameControl::TowerObjectUnder(glm::vec3 pointer) {
                             Velkin::Mask(Velkin::GetLayerTower())))
     return nullptr;
   return hit.gameObject();
+}
+
+void GameControl::SelectTower(UnitTower* tower) {
+  if (tower) {
+    IndicatorControl::ShowTowerRangeIndicator(*tower);
+  } else {
+    IndicatorControl::ClearRangeIndicator();
+  }
 }
 
 // ============================================================ scenes

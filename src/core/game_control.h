@@ -132,6 +132,10 @@ class GameControl : public vk::Component {
     return hit ? hit->GetComponent<Tower>() : nullptr;
   }
   [[nodiscard]] static vk::GameObject* TowerObjectUnder(glm::vec3 pointer);
+  // Shows a tower's range on the ground, or clears the range with none. The
+  // selection itself is the interface's to keep.
+  static void SelectTower(UnitTower* tower);
+  static void ClearSelectedTower() { SelectTower(nullptr); }
 
   // ---- scenes
   // Loads a scene by name in place of this one; an empty name is refused.

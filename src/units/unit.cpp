@@ -5,6 +5,7 @@
 
 #include "platform/registry.h"
 #include "core/object_pool.h"
+#include "core/text_overlay.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "units/unit_index.h"
@@ -99,6 +100,7 @@ void Unit::ApplyEffect(const AttackInstance& attack) {
   if (destroyed || attack.missed) return;
   shield -= attack.damageShield;
   HP -= attack.damageHP;
+  TextOverlay::ShowNumber(GetTextOverlayPos(), attack.damage, glm::vec4(1.0f));
   PlayAnimHit();
   Velkin::OnUnitDamaged(*this);
   currentHPStagger = GetHPStaggerDuration();
@@ -125,13 +127,17 @@ void Unit::ApplyDamage(float dmg) {
 // without the tower perk reduction; destruction is the caller's to decide.
 void Unit::DamageHP(float dmg) {
   HP -= dmg;
+  TextOverlay::ShowNumber(GetTextOverlayPos(), dmg, glm::vec4(1.0f));
   Velkin::OnUnitDamaged(*this);
   PlayAnimHit();
   currentHPStagger = HPStaggerDuration;
   currentShieldStagger = shieldStaggerDuration;
 }
 
-void Unit::RestoreHP(float value) { HP = std::clamp(HP + value, 0.0f, GetFullHP()); }
+void Unit::RestoreHP(float value) {
+  TextOverlay::ShowNumber(GetTextOverlayPos(), value, glm::vec4(0.0f, 1.0f, 0.4f, 1.0f));
+  HP = std::clamp(HP + value, 0.0f, GetFullHP());
+}
 
 // ============================================================ status effects
 

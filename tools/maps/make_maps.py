@@ -466,9 +466,22 @@ def towers(m):
     return out
 
 
+def interface(m):
+    """The game screen's interface (assets/Prefabs/UI/GameUI, made by
+    tools/content/make_ui.py), with this map's settings of the main control."""
+    if not os.path.isfile(os.path.join(ROOT, "assets", "Prefabs", "UI", "GameUI.json")):
+        LEFT_OUT.add("interface template Prefabs/UI/GameUI")
+        return []
+    o = {"template": "Prefabs/UI/GameUI", "name": "UI"}
+    settings = m.get("interface")
+    if settings:
+        o["components"] = [c for c in [component("UIMainControl", settings)] if c]
+    return [o]
+
+
 def scene(m):
     objects = managers(m) + [sun(m), camera_rig(m), terrain(m), roads(m), platforms(m), obstacles(m), paths(m),
-                             decorations(m)]
+                             decorations(m)] + interface(m)
     objects += towers(m)
     return {"objects": objects}
 
@@ -559,6 +572,7 @@ MILITARY_BASE_SAND = {
     "life": 20, "lifeCap": 25, "refund": 0.5, "startingValueList": [280, 15, 0], "autoStartDelay": BUILD_PHASE,
     "extent": ((-34, 34), (-34, 34)), "terrainColor": "#E3D3A8", "roadColor": "#6E5A3C",
     "padColor": "#4A4438", "walkColor": "#4A4F52", "sky": "#BFD5E3",
+    "interface": {"usePieBuildMenu": True},
     "pivot": (0, 0, -2), "pivotRotation": (55, 0), "cameraZ": -40,
     "paths": [
         {"name": "P0", "spawnYaw": 180,
