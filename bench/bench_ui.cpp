@@ -17,6 +17,13 @@
 #include "platform/ui/demo_ui.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
+#include "platform/camera.h"
+#include "platform/time.h"
+#include "core/text_overlay.h"
+#include "core/velkin.h"
+#include "ui/ui_main_control.h"
+#include "ui/ui_overlays.h"
+#include "units/unit.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -93,8 +100,95 @@ void BM_InterfaceFrameRelayout(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The game screen over a battle: the map's interface (HUD, bars, message
+// list, overlays) over 500 damaged creeps, each with its health bar, and 50
+// floating texts that stay up, seen by a camera above the field. One frame
+// is one engine frame (the interface's components and routines) and the
+// draw list.
+struct Battle {
+  static constexpr int kCreeps = 500;
+  static constexpr int kTexts = 50;
+  vk::ui::DrawList list;
+  std::vector<vk::ui::Text*> texts;
+
+  Battle() {
+    vk::log::SetEcho(false);
+    vk::Screen::SetSize(1280, 720);
+    vk::Resources::SetAssetsDir(VELKIN_TEST_ASSETS);
+    vk::SceneManager::RegisterCodeScene("ui_battle", [] {
+      vk::GameObject* cam = vk::GameObject::Create("MainCamera");
+      cam->SetTag("MainCamera");
+      cam->AddComponent<vk::Camera>();
+      cam->transform().SetPosition({0, 40, -30});
+      cam->transform().SetRotation(glm::quat(glm::radians(glm::vec3(55, 0, 0))));
+      vk::Instantiate(vk::Resources::Load("Prefabs/UI/GameUI"));
+      for (int i = 0; i < kCreeps; ++i) {
+        auto* u = vk::GameObject::Create("Creep")->AddComponent<td::Unit>();
+        u->transform().SetPosition({float(i % 25) * 2.0f - 24.0f, 0, float(i / 25) * 2.0f - 18.0f});
+      }
+      return true;
+    });
+    vk::SceneManager::LoadNow("ui_battle");
+    vk::Engine::RunFrame(1.0 / 60);
+    if (auto* t = td::UITextOverlay::instance.get()) t->durationMultiplier = 1e-6f;  // texts stay up
+    for (td::Unit* u : vk::FindObjectsOfType<td::Unit>()) {
+      u->defaultHP = 100;
+      u->HP = 40 + float(u->transform().position().x + 24);
+      u->defaultShield = 20;
+      u->shield = 5;
+      td::Velkin::OnUnitDamaged(*u);
+    }
+    for (int i = 0; i < kTexts; ++i)
+      td::TextOverlay(glm::vec3(float(i % 10) * 4.0f - 18.0f, 1.0f, float(i / 10) * 4.0f - 8.0f), "128", 1.0f);
+    texts = vk::FindObjectsOfType<vk::ui::Text>();
+    for (int i = 0; i < 10; ++i) Frame();
+  }
+  void Frame() {
+    vk::Engine::RunFrame(1.0 / 60);
+    vk::ui::BuildDrawList(list);
+  }
+  [[nodiscard]] int Bars() const {
+    const auto* m = td::UIUnitOverlayManager::instance.get();
+    return m ? m->ActiveCount() : 0;
+  }
+  [[nodiscard]] int FloatingTexts() const {
+    const auto* t = td::UITextOverlay::instance.get();
+    return t ? t->ActiveCount() : 0;
+  }
+};
+
+Battle& TheBattle() {
+  static Battle battle;
+  return battle;
+}
+
+void BM_HUDBattleFrame(benchmark::State& state) {
+  Battle& b = TheBattle();
+  for (auto _ : state) {
+    b.Frame();
+    benchmark::DoNotOptimize(b.list.vertices().data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The baseline: every text of the screen laid out again every frame.
+void BM_HUDBattleFrameRelayout(benchmark::State& state) {
+  Battle& b = TheBattle();
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    for (vk::ui::Text* t : b.texts) t->lineSpacing = flip ? 1.0001f : 1.0f;
+    b.Frame();
+    benchmark::DoNotOptimize(b.list.vertices().data());
+  }
+  for (vk::ui::Text* t : b.texts) t->lineSpacing = 1.0f;
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_InterfaceFrame)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_InterfaceFrameRelayout)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HUDBattleFrame)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HUDBattleFrameRelayout)->Repetitions(3)->ReportAggregatesOnly(true);
 
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
@@ -116,8 +210,7 @@ class FigureReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   FigureReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
+  // The demo's heap figures first: the battle's scene replaces the demo's.
   Demo& d = TheDemo();
   for (int i = 0; i < 10; ++i) d.Frame();  // warm: every buffer at its size
   constexpr int kFrames = 600;
@@ -129,6 +222,9 @@ int main(int argc, char** argv) {
   const long long beforeStill = gAllocations.load();
   for (int i = 0; i < kFrames; ++i) d.Frame();
   const double allocsStill = double(gAllocations.load() - beforeStill) / kFrames;
+  d.sweep = true;
+
+  benchmark::RunSpecifiedBenchmarks(&reporter);
 
   const double cached = reporter.itemsPerSecond["BM_InterfaceFrame"];
   const double relayout = reporter.itemsPerSecond["BM_InterfaceFrameRelayout"];
@@ -137,6 +233,16 @@ int main(int argc, char** argv) {
   fmt::print("figure: ui_allocs_per_frame_hover_changing = {:.2f}\n", allocsPerFrame);
   fmt::print("figure: ui_batches_per_frame = {} (one per texture change)\n", d.list.batches().size());
   fmt::print("figure: ui_quads_per_frame = {}\n", d.list.quadCount());
+
+  Battle& b = TheBattle();
+  const long long beforeBattle = gAllocations.load();
+  for (int i = 0; i < kFrames; ++i) b.Frame();
+  const double battleAllocs = double(gAllocations.load() - beforeBattle) / kFrames;
+  const double hud = reporter.itemsPerSecond["BM_HUDBattleFrame"];
+  const double hudRelayout = reporter.itemsPerSecond["BM_HUDBattleFrameRelayout"];
+  fmt::print("figure: hud_bars = {}, hud_floating_texts = {}\n", b.Bars(), b.FloatingTexts());
+  if (hudRelayout > 0) fmt::print("figure: hud_frame_vs_relayout = {:.2f} (goal 3)\n", hud / hudRelayout);
+  fmt::print("figure: hud_allocs_per_frame = {:.2f} (goal 0)\n", battleAllocs);
   vk::Engine::Shutdown();
   return 0;
 }

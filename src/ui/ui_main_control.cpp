@@ -1,5 +1,6 @@
 #include "ui/ui_main_control.h"
 
+#include "camera_audio/camera_control.h"
 #include "core/game_control.h"
 #include "core/velkin.h"
 #include "fps/fps_control.h"
@@ -67,6 +68,8 @@ UIMainControl::UIMainControl(const UIMainControl& o)
 
 void UIMainControl::Awake() {
   instance = this;
+  // A fast camera drag drops the selection through this.
+  CameraControl::clearSelectedTower = &UIMainControl::ClearSelectedTower;
   ApplyPlayerSettings();
 }
 
@@ -87,6 +90,7 @@ void UIMainControl::OnTowerConstructed(UnitTower&) { vk::run_report::SetInt("tow
 
 void UIMainControl::OnDestroy() {
   if (instance.get() == this) instance.Reset();
+  if (CameraControl::clearSelectedTower == &UIMainControl::ClearSelectedTower) CameraControl::clearSelectedTower = nullptr;
 }
 
 // The player's own choices from the options: touch layout and the size of
@@ -235,6 +239,7 @@ void UIMainControl::OnCursorDown(glm::vec3 cursorPos) {
   GameControl::SelectTower(tower);
   if (tower) {
     if (!BuildManager::UseDragNDrop()) UIBuildButton::Hide();
+    if (autoCenterCamera) CameraControl::SetPosition(tower->transform().position());
     ShowTowerPanel(*tower);
     return;
   }
@@ -242,6 +247,7 @@ void UIMainControl::OnCursorDown(glm::vec3 cursorPos) {
   if (BuildManager::UseDragNDrop() || !BuildManager::GetInstance()) return;
   const BuildInfo info = BuildManager::CheckBuildPoint(cursorPos, -1);
   UIBuildButton::Show(&info);
+  if (info.status == TileStatus_::Available && autoCenterCamera) CameraControl::SetPosition(info.position);
 }
 
 void UIMainControl::ShowTowerPanel(UnitTower& tower) {
@@ -287,14 +293,17 @@ void UIMainControl::OnFPSMode(bool flag) {
 
 // ============================================================ blur
 
+// The interface's own blur and the strategy camera's fade together.
 void UIMainControl::BlurOn() {
   StopRoutine(blurRoutine_);
   blurRoutine_ = StartRoutine(FadeBlurRoutine(blurSize_, kBlurFull));
+  CameraControl::TurnBlurOn();
 }
 
 void UIMainControl::BlurOff() {
   StopRoutine(blurRoutine_);
   blurRoutine_ = StartRoutine(FadeBlurRoutine(blurSize_, 0.0f));
+  CameraControl::TurnBlurOff();
 }
 
 // Fades the blur over kBlurFade seconds of real time from where it is.
