@@ -24,6 +24,8 @@ class Text;
 
 namespace td {
 
+struct Ability;
+
 class UIAbilityButton : public vk::Component {
   VK_COMPONENT(UIAbilityButton)
 
@@ -51,7 +53,10 @@ class UIAbilityButton : public vk::Component {
   UIAbilityButton(const UIAbilityButton& o);
 
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
+  void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   [[nodiscard]] static UIAbilityButton* GetInstance() { return instance.get(); }
@@ -60,6 +65,12 @@ class UIAbilityButton : public vk::Component {
   // An ability waits for the player to pick its target.
   [[nodiscard]] static bool IsSelectingTarget();
 
+  // ---- the buttons' handlers
+  void OnAbilityButton(vk::GameObject* butObj, int pointerID);
+  void OnHoverButton(vk::GameObject* butObj);
+  void OnExitButton(vk::GameObject* butObj);
+  void OnCancelAbilityButton();
+
   // What a recharging button says: whole minutes above a minute ("2m"),
   // else the seconds rounded up ("4s").
   [[nodiscard]] static std::string CooldownText(float seconds);
@@ -67,6 +78,15 @@ class UIAbilityButton : public vk::Component {
   [[nodiscard]] static std::string EnergyText(float energy, float full);
 
  private:
+  void MakeButton(int index, const Ability& ability);
+  [[nodiscard]] int IndexOf(vk::GameObject* butObj) const;
+  void ShowTooltip(int index);
+  void SetCancelShown(bool on);
+  void Disarm();
+  void OnAbilitySelectingTarget(bool flag);
+  void OnAbilityActivated(Ability& ability);
+  void OnNewAbility(Ability& ability);
+  vk::Routine ButtonCDRoutine(int index);
   vk::Routine ParkAfter(float seconds);
   int parkSerial_ = 0;
 };

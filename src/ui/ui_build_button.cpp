@@ -29,6 +29,7 @@ constexpr float kBuildBarFade = 0.25f;                    // seconds the bar tak
 const glm::vec3 kBuildBarParked(0.0f, 99999.0f, 0.0f);    // where the bar waits off screen
 constexpr float kPieCutOff = 120.0f;              // degrees left free below the build point
 constexpr float kPieSize = 50.0f;                 // interface units
+constexpr float kPieButtonScale = 0.6f;           // fanned buttons are drawn smaller than the row's
 
 UnitTower* TowerAt(int index) {
   const std::vector<BuildableTower*> list = BuildManager::GetTowerList();
@@ -307,8 +308,11 @@ void UIBuildButton::UpdatePieLayout() {
   // from the screen's lower-left corner.
   const glm::vec2 centre = glm::vec2(sp) * UIMainControl::GetScaleFactor() + rectT->rect().min;
   const std::vector<glm::vec2> places = PiePositions(centre, int(activeButtonList.size()));
-  for (std::size_t j = 0; j < activeButtonList.size(); ++j)
-    buttonList[std::size_t(activeButtonList[j])].rootT->SetLocalPosition(glm::vec3(places[j], 0.0f));
+  for (std::size_t j = 0; j < activeButtonList.size(); ++j) {
+    vk::Transform* t = buttonList[std::size_t(activeButtonList[j])].rootT;
+    t->SetLocalPosition(glm::vec3(places[j], 0.0f));
+    if (t->localScale().x != kPieButtonScale) t->SetLocalScale(glm::vec3(kPieButtonScale));
+  }
 }
 
 std::vector<glm::vec2> UIBuildButton::PiePositions(glm::vec2 c, int n) {

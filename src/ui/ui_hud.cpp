@@ -1,5 +1,6 @@
 #include "ui/ui_hud.h"
 
+#include "abilities/perk_manager.h"
 #include "core/game_control.h"
 #include "core/resource_manager.h"
 #include "core/velkin.h"
@@ -95,8 +96,9 @@ void UIHUD::Start() {
   Bind(butPerkMenuObj, &UIHUD::OnPerkButton);
   Bind(butMenuObj, &UIHUD::OnMenuButton);
   Bind(butPurchaseObj, &UIHUD::OnPurchaseButton);
-  // The menu buttons show when the scene has the menu they open.
-  if (butPerkMenuObj) butPerkMenuObj->SetActive(UIScreens::perkMenu.Present());
+  // The perk button shows when the level has perks; the store's when the
+  // scene has its purchase menu.
+  if (butPerkMenuObj) butPerkMenuObj->SetActive(PerkManager::IsOn());
   if (butPurchaseObj) butPurchaseObj->SetActive(UIScreens::purchaseMenu.Present());
   OnLife(0);
   OnNewWave(0);

@@ -101,7 +101,7 @@ void UIMainControl::ApplyPlayerSettings() {
 
 void UIMainControl::Start() {
   vk::run_report::SetInt("towersBuilt", 0);
-  ApplyScalers();
+  ApplyScalers(vk::Store().GetInt("Velkin_UIScale", 100));
   if (screenPanelObj) screenPanelObj->SetActive(false);
   if (vk::GameObject* b1 = screenPanelObj ? screenPanelObj->FindDeep("Button1") : nullptr) {
     if (auto* b = b1->GetComponent<vk::ui::Button>()) {
@@ -139,24 +139,46 @@ void UIMainControl::Start() {
 
 // With a screen at least as wide as the interface was made for, it keeps
 // its own pixel size; on a narrower one it shrinks with the screen. The
-// player's interface size ("Velkin_UIScale", percent) scales either.
-void UIMainControl::ApplyScalers() {
-  const float playerScale = std::clamp(vk::Store().GetInt("Velkin_UIScale", 100), 50, 200) / 100.0f;
-  for (auto& h : scalerList) {
-    vk::ui::CanvasScaler* s = h.get();
+// player's interface size (percent) scales either.
+void UIMainControl::ApplyScalers(int percent) {
+  const float playerScale = float(std::clamp(percent, 50, 200)) / 100.0f;
+  if (scalerBase_.size() != scalerList.size()) {
+    scalerBase_.clear();
+    for (auto& h : scalerList) {
+      const vk::ui::CanvasScaler* s = h.get();
+      scalerBase_.push_back(s ? ScalerBase{s->uiScaleMode, s->scaleFactor, s->referenceResolution}
+                              : ScalerBase{vk::ui::ScaleMode::ConstantPixelSize, 1.0f, glm::vec2(800, 600)});
+    }
+  }
+  for (std::size_t i = 0; i < scalerList.size(); ++i) {
+    vk::ui::CanvasScaler* s = scalerList[i].get();
     if (!s) continue;
+    const ScalerBase& b = scalerBase_[i];
+    s->uiScaleMode = b.mode;
+    s->scaleFactor = b.scaleFactor;
+    s->referenceResolution = b.referenceResolution;
     if (limitScale) {
-      if (s->referenceResolution.x <= float(vk::Screen::width())) {
+      if (b.referenceResolution.x <= float(vk::Screen::width())) {
         s->uiScaleMode = vk::ui::ScaleMode::ConstantPixelSize;
         s->scaleFactor = playerScale;
       } else {
         s->uiScaleMode = vk::ui::ScaleMode::ScaleWithScreenSize;
-        s->referenceResolution /= playerScale;
+        s->referenceResolution = b.referenceResolution / playerScale;
       }
-    } else if (s->uiScaleMode == vk::ui::ScaleMode::ConstantPixelSize) {
-      s->scaleFactor *= playerScale;
+    } else if (b.mode == vk::ui::ScaleMode::ConstantPixelSize) {
+      s->scaleFactor = b.scaleFactor * playerScale;
+    } else {
+      s->referenceResolution = b.referenceResolution / playerScale;
     }
   }
+}
+
+void UIMainControl::SetTouchMode(bool on) {
+  if (Live()) Live()->touchMode = on;
+}
+
+void UIMainControl::SetInterfaceScale(int percent) {
+  if (Live()) Live()->ApplyScalers(percent);
 }
 
 // ============================================================ settings

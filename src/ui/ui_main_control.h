@@ -16,6 +16,9 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/routine.h"
+#include "platform/ui/scaler_math.h"
+
+#include <glm/vec2.hpp>
 
 #include <glm/vec3.hpp>
 
@@ -82,6 +85,10 @@ class UIMainControl : public vk::Component {
   [[nodiscard]] static float GetScaleFactor();
   static void EnableInput();
   static void DisableInput();
+  // The player's options, applied at once: touch layout, and the size of
+  // the interface in percent of its designed size (50 to 200).
+  static void SetTouchMode(bool on);
+  static void SetInterfaceScale(int percent);
 
   // ---- selection
   static void ClearSelectedTower();
@@ -123,7 +130,7 @@ class UIMainControl : public vk::Component {
   void TogglePause_();
   void OpenMenu(UIModal_ which);
   void HandleEscape();
-  void ApplyScalers();
+  void ApplyScalers(int percent);
   void ApplyPlayerSettings();
   void BlurOn();
   void BlurOff();
@@ -140,6 +147,13 @@ class UIMainControl : public vk::Component {
   vk::RoutineId blurRoutine_;
   float blurSize_ = 0.0f;
   int towersBuilt_ = 0;  // towers the player finished building in this level
+  // Each scaler as the scene set it, before the player's interface size.
+  struct ScalerBase {
+    vk::ui::ScaleMode mode;
+    float scaleFactor;
+    glm::vec2 referenceResolution;
+  };
+  std::vector<ScalerBase> scalerBase_;
 };
 
 }  // namespace td

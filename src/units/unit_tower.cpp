@@ -321,6 +321,10 @@ vk::Routine UnitTower::DragNDropRoutine(int pointerID) {
   // A finger that lifts is over nothing any more: the interface it was
   // lifted from is the one it was over the frame before.
   bool wasOnUI = false;
+  // The mouse button that started the drag, still held: letting it go over
+  // the world places the tower (a drag and drop); letting it go over the
+  // interface leaves the tower following the pointer until the next click.
+  bool heldFromStart = pointerID < 0 && vk::Input::instance && vk::Input::instance->GetMouseButton(0);
   while (inDragNDropRoutine) {
     const vk::Input* in = vk::Input::instance;
     if (in && in->GetKeyDown(vk::Key::Escape)) break;
@@ -331,7 +335,12 @@ vk::Routine UnitTower::DragNDropRoutine(int pointerID) {
     IndicatorControl::SetBuildTileIndicator(info);
     const bool onUI = PointerOnUI(pointerID) || (pointerID >= 0 && wasOnUI);
     wasOnUI = PointerOnUI(pointerID);
-    const bool commit = pointerID < 0 ? in && in->GetMouseButtonDown(0) : Velkin::IsTouchEnding(pointerID);
+    bool released = false;
+    if (heldFromStart && in && in->GetMouseButtonUp(0)) {
+      heldFromStart = false;
+      released = !onUI;
+    }
+    const bool commit = pointerID < 0 ? in && (in->GetMouseButtonDown(0) || released) : Velkin::IsTouchEnding(pointerID);
     if (commit) {
       if (!onUI && srcTower) {
         const std::string msg = BuildManager::BuildTower_(*srcTower, &info);

@@ -123,7 +123,7 @@ def hud():
         "txtTimer": "HUD/Timer", "butSpawn": "HUD/SpawnButton", "butFF": "HUD/FFButton",
         "butPerkMenuObj": "HUD/PerkButton", "butMenuObj": "HUD/MenuButton", "butPurchaseObj": "HUD/PurchaseButton"}),
         children=[
-            node("TopBar", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 56)), image(PANEL, raycast=False)),
+            node("TopBar", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 56)), image(PANEL)),
             icon_value("Life", at(top, (16, -12), (120, 32)), "ui_life", "20"),
             icon_value("Wave", at(top, (150, -12), (120, 32)), "ui_wave", "0"),
             node("RscRow", at(top, (290, -12), (460, 32)), comp("HorizontalLayoutGroup", {"spacing": 14}),
