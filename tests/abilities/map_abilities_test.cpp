@@ -192,6 +192,27 @@ TEST_F(AbilitiesOnAMap, EachAbilityCastByScriptCostsItsEnergyAndDoesWhatItSays) 
   EXPECT_TRUE(lead->IsDestroyed() || lead->HP <= leadHP - 450) << lead->HP;
 }
 
+TEST_F(AbilitiesOnAMap, TheBarDescribesEachShippedAbilityInThePlayersWords) {
+  ASSERT_EQ(PerkManager::PurchasePerk(19, false), "");  // Strike Authorisation
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Artillery Barrage", "Deals 90-130 to hostile target in range\n30% chance to stun hostile target for 1s\n"},
+      {"EMP Pulse", "75% chance to stun all hostile on the map for 2.5s\n"},
+      {"Napalm Strike",
+       "Deals 20-30 to hostile target in range\nSlows hostile target down for 4s\nDeals 80 to hostile target over 4s\n"},
+      {"Overdrive Order",
+       "Increase friendly target damage by 30%\nIncrease friendly target range by 10%\n"
+       "Decrease friendly target cooldown by 20%\n"},
+      {"Repair Drones", "Restore 120-160 of friendly target HP\n"},
+      {"Precision Strike", "Deals 450-550 to hostile target in range\n"},
+  };
+  ASSERT_EQ(AbilityManager::GetAbilityCount(), 6);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Ability& a = AbilityManager::GetAbilityList()[i];
+    EXPECT_EQ(a.name, expected[i].first);
+    EXPECT_EQ(a.GetDesp(), expected[i].second) << a.name;
+  }
+}
+
 // ------------------------------------------------------------ two runs of the game
 
 std::string RunGame(const std::string& dataDir, const std::string& args) {
