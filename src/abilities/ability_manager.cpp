@@ -15,7 +15,7 @@
 #include "platform/registry.h"
 #include "platform/run_report.h"
 #include "platform/time.h"
-#include "platform/ui/event_system.h"
+#include "ui/ui.h"
 #include "units/unit.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -33,13 +33,6 @@ vk::GameObject* AbilityMarkerCopy(const vk::GameObject* templ, vk::GameObject* p
   vk::GameObject* go = vk::Instantiate(templ, parent);
   if (go) go->SetActive(active);
   return go;
-}
-
-// Whether the pointer is over the interface, so a press there is the
-// interface's and not a pick on the ground.
-bool IsCursorOnUI(int pointer) {
-  vk::ui::EventSystem* es = vk::ui::EventSystem::current();
-  return es && es->IsPointerOverGameObject(pointer);
 }
 
 void PublishAbilityEnergy(float energy) { vk::run_report::SetNumber("energy", static_cast<double>(int(energy * 100)) / 100); }
@@ -266,7 +259,7 @@ vk::Routine AbilityManager::SelectAbilityTargetRoutine(Ability* ab, int pointer)
       break;
     }
     if (cancel) break;
-    overUI = IsCursorOnUI(pointer);
+    overUI = UI::IsCursorOnUI(pointer);  // a press there is the interface's, not a pick
     co_await vk::NextFrame();
   }
 
