@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/engine.h"
+#include "platform/game_services.h"
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/script.h"
@@ -15,6 +16,7 @@
 
 #include "app/demo_scene.h"
 #include "progress/map_table.h"
+#include "progress/score_table.h"
 #include "ui/player_settings.h"
 #include "platform/ui/demo_ui.h"
 
@@ -50,12 +52,20 @@ bool PrepareDataDir(const std::string& dir) {
   return true;
 }
 
-// The player's store: written behind the game once a second, at once on a
-// scene change, and at the end of the run.
+// The player's store and the game services beside it: written behind the
+// game once a second, at once on a scene change, and at the end of the run.
+// Every level loaded is a new game for the leaderboards.
 void OpenStore(const std::string& dataDir) {
   vk::Store().Open(dataDir);
-  vk::Engine::AddHook(vk::EnginePhase::EndOfFrame, [] { vk::Store().Tick(vk::Time::realtimeD()); });
-  vk::SceneManager::AddSceneChangeListener([](const vk::Scene&) { vk::Store().Flush(); });
+  vk::Services().Open(dataDir);
+  vk::Engine::AddHook(vk::EnginePhase::EndOfFrame, [] {
+    vk::Store().Tick(vk::Time::realtimeD());
+    vk::Services().Tick(vk::Time::realtimeD());
+  });
+  vk::SceneManager::AddSceneChangeListener([](const vk::Scene&) {
+    vk::Store().Flush();
+    vk::Services().BeginGame();
+  });
 }
 
 bool LoadFirstScene(const Options& opt) {
@@ -112,6 +122,7 @@ void AddFlags(CLI::App& cli, Options& opt) {
   cli.add_option("--assets", opt.assetsDir, "the content folder (default: beside the executable, then the source tree)")
       ->check(CLI::ExistingDirectory);
   cli.add_flag("--check-content", opt.checkContent, "load every asset and scene, report every problem, exit 1 if any");
+  cli.add_flag("--scores", opt.scores, "print the scores, leaderboards and achievements kept on this machine");
   cli.add_option("--script", opt.script, "timed commands against the game's operations (see src/platform/script.h)")
       ->check(CLI::ExistingFile);
 }
@@ -134,6 +145,14 @@ int Run(const Options& opt) {
                     : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   vk::Random::Seed(seed);
   vk::run_report::SetInt("seed", (long long)(seed & 0x7fffffffffffffffULL));
+  vk::Services().SetSeed(seed & 0x7fffffffffffffffULL);
+  if (opt.scores) {
+    std::printf("%s", td::ScoresTable().c_str());
+    vk::Services().Close();
+    vk::Store().Close();
+    vk::log::Flush();
+    return 0;
+  }
 
   demo::RegisterDemoScenes(opt.units);
   vk::ui::RegisterDemoScene();
@@ -224,6 +243,7 @@ int Run(const Options& opt) {
   vk::run_report::SetString("scene", sceneName);
   vk::Engine::Shutdown();
   vk::Input::instance = nullptr;
+  vk::Services().Close();
   vk::Store().Close();
   vk::log::Flush();
   std::printf("%s\n", vk::run_report::ToJson().c_str());

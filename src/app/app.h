@@ -28,6 +28,7 @@ struct Options {
   std::string sceneFile;   // --scene-file
   bool checkContent = false;
   std::string script;      // --script
+  bool scores = false;     // --scores
 };
 
 void AddFlags(CLI::App& cli, Options& opt);

@@ -144,6 +144,13 @@ class GameControl : public vk::Component {
   static void LoadMainMenu();
   static void RestartScene();
 
+  // ---- the end of a game for the scores (core/game_control_scores.cpp)
+  // The game-over screen calls it as it shows: the waves cleared in this
+  // game become the map's score, and the map's result joins its history.
+  static void SubmitAchievemntandpLEaerboard();
+  static void Achievements(int a_levelNumber, const std::string& a_ModeGame);
+  static void LeaderBoards(const std::string& a_ModeGame);
+
   // ---- the GameState signal line
   [[nodiscard]] GameState GameStateProperty() const noexcept { return gameState_; }
   void SetGameStateProperty(GameState value);

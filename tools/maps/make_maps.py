@@ -121,6 +121,10 @@ def managers(m):
           "autoAdjustTextureToGrid": True, "unavailableTowerIDList": []}
     return [
         obj("CurrentScene", components=[component("CurrentScene", {"_name": m["caption"]})]),
+        # The score services: the first scene's copies stay for the whole run.
+        obj("ScoreManager", components=[component("ScoreManager")]),
+        obj("ScoreReporter", components=[component("ScoreReporter")]),
+        obj("AchievementUnlocker", components=[component("AchievementUnlocker")]),
         obj("GameControl", components=[component("GameControl", gc)]),
         obj("ResourceManager", components=[component("ResourceManager", rm)]),
         obj("ObjectPoolManager", components=[component("ObjectPoolManager")]),
