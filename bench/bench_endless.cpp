@@ -47,6 +47,9 @@ long PeakRssKb() {
 
 struct Window {
   double cpu0 = 0, sim0 = 0, cpuPerSimMinute = 0;
+  double creepFrames = 0, frames = 0;  // creeps in play, summed over the window's frames
+  bool open = false;
+  [[nodiscard]] double Creeps() const { return frames > 0 ? creepFrames / frames : 0; }
 };
 
 }  // namespace
@@ -85,6 +88,11 @@ int main(int argc, char** argv) {
     const int cleared = td::SpawnManager::GetWaveClearedCount();
     vk::Engine::RunFrame(1.0 / 60);
     ++frames;
+    for (Window* w : {&at50, &atLast})
+      if (w->open) {
+        w->creepFrames += td::SpawnManager::GetActiveUnitCount();
+        w->frames += 1;
+      }
     const int now = td::SpawnManager::GetWaveClearedCount();
     if (td::GameControl::IsGameOver()) {
       std::fprintf(stderr, "bench_endless: the game ended at wave %d\n", now);
@@ -95,8 +103,10 @@ int main(int argc, char** argv) {
       if (now == target - 5) {
         w.cpu0 = CpuSeconds();
         w.sim0 = vk::Time::timeD();
+        w.open = true;
       } else if (now == target) {
         w.cpuPerSimMinute = (CpuSeconds() - w.cpu0) / ((vk::Time::timeD() - w.sim0) / 60.0);
+        w.open = false;
       }
     };
     mark(at50, early);
@@ -114,6 +124,12 @@ int main(int argc, char** argv) {
   std::printf("figure: endless_cpu_s_per_sim_min_w50 = %.3f\n", at50.cpuPerSimMinute);
   std::printf("figure: endless_cpu_s_per_sim_min_w%d = %.3f\n", lastWave, atLast.cpuPerSimMinute);
   std::printf("figure: endless_cpu_ratio_w%d_vs_w50 = %.2f\n", lastWave, atLast.cpuPerSimMinute / at50.cpuPerSimMinute);
+  // The later waves keep more creeps in play at once; per creep in play the
+  // cost should stay level.
+  std::printf("creeps in play on average: %.1f around wave 50, %.1f around wave %d\n", at50.Creeps(), atLast.Creeps(),
+              lastWave);
+  std::printf("figure: endless_cpu_per_creep_ratio_w%d_vs_w50 = %.2f\n", lastWave,
+              (atLast.cpuPerSimMinute / atLast.Creeps()) / (at50.cpuPerSimMinute / at50.Creeps()));
   vk::Engine::Shutdown();
   return 0;
 }
