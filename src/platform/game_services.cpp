@@ -29,14 +29,25 @@ std::function<std::string()>& ServicesClock() {
   return c;
 }
 
-std::string UtcNow() {
-  if (ServicesClock()) return ServicesClock()();
+// Writes the time into `out`, reusing its storage: a result raised on
+// every kill takes nothing from the heap.
+void SetUtcNow(std::string& out) {
+  if (ServicesClock()) {
+    out = ServicesClock()();
+    return;
+  }
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
   gmtime_r(&t, &tm);
   char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
+  const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  out.assign(buf, n);
+}
+
+std::string UtcNow() {
+  std::string s;
+  SetUtcNow(s);
+  return s;
 }
 
 }  // namespace
@@ -372,9 +383,9 @@ void LocalGameServices::ReportScore(long long score, std::string_view board) {
   }
   ScoreRecord& r = it->second.record;
   r.score = score;
-  r.map = s.map;
+  if (r.map != s.map) r.map = s.map;
   r.seed = s.seed;
-  r.date = UtcNow();
+  SetUtcNow(r.date);
   it->second.dirty = true;
   s.MarkPending(s.now_);
 }

@@ -97,7 +97,8 @@ int ScoreManager::Add(std::string_view key, int amount) {
   value += amount;
   const fmt::format_int text(value);
   vk::Store().SetString(key, std::string_view(text.data(), text.size()));
-  WarnedCounters().erase(std::string(key));
+  if (auto& warned = WarnedCounters(); !warned.empty())
+    if (auto it = warned.find(key); it != warned.end()) warned.erase(it);
   onScoreAddedE.Raise(value, key);
   vk::LogWarning("{} Score {}", vk::Store().GetString(key), value);
   return value;
