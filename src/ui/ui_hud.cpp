@@ -7,6 +7,7 @@
 #include "platform/game_object.h"
 #include "platform/registry.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "ui/ui_main_control.h"
 #include "ui/ui_screens.h"
