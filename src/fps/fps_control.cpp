@@ -82,6 +82,9 @@ void FPSControl::Init() {
  * inactive, until the player takes a tower.
  */
 void FPSControl::Start() {
+  // In a scene without game control nobody brought the rig up: it does so
+  // itself.
+  if (!thisObj) Init();
   if (!camMain) camMain = vk::Camera::main();  // a camera woken after game control is up by now
   if (vk::Camera* fps = camFPS.get()) fps->SetEnabled(false);
   if (!weaponList.empty()) {

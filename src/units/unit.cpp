@@ -49,6 +49,12 @@ Unit::~Unit() { UnitIndex::Remove(*this); }
 void Unit::OnEnable() { UnitIndex::Add(*this); }
 void Unit::OnDisable() { UnitIndex::Remove(*this); }
 
+// A supporter leaving the game by any way (turned into another kind, its
+// scene unloaded) takes its buff with it.
+void Unit::OnDestroy() {
+  if (supportRoutineRunning) UnbuffAll();
+}
+
 // A copy's transform fields point at the copy's own parts.
 void Unit::RemapReferences(const vk::CloneMap& map) {
   targetPoint = map.MapTransform(targetPoint);
@@ -208,30 +214,32 @@ vk::Routine Unit::DotRoutine(Dot dot) {
 
 // ============================================================ buffs
 
-void Unit::Buff(const td::Buff* buff) {
-  if (!buff || std::find(activeBuffList.begin(), activeBuffList.end(), buff) != activeBuffList.end()) return;
-  activeBuffList.push_back(buff);
+void Unit::Buff(const Unit& from, const td::Buff& buff) {
+  const auto has = [&](const ReceivedBuff& r) { return r.from.Refers(&from); };
+  if (std::any_of(activeBuffList.begin(), activeBuffList.end(), has)) return;
+  activeBuffList.push_back({vk::Handle<Unit>(const_cast<Unit*>(&from)), buff});
   UpdateBuffStat();
 }
 
-void Unit::UnBuff(const td::Buff* buff) {
-  auto it = std::find(activeBuffList.begin(), activeBuffList.end(), buff);
-  if (it == activeBuffList.end()) return;
-  activeBuffList.erase(it);
-  UpdateBuffStat();
+void Unit::UnBuff(const Unit& from) {
+  const std::size_t n = std::erase_if(activeBuffList, [&](const ReceivedBuff& r) { return r.from.Refers(&from); });
+  if (n > 0) UpdateBuffStat();
 }
 
-// The strongest buff of each kind wins; buffs of one kind never add up.
+// The strongest buff of each kind wins; buffs of one kind never add up. A
+// buff whose supporter is gone is dropped on the way.
 void Unit::UpdateBuffStat() {
   ClearBuffStats();
-  for (const td::Buff* b : activeBuffList) {
-    damageBuffMul = std::max(damageBuffMul, b->damageBuff);
-    cooldownBuffMul = std::max(cooldownBuffMul, b->cooldownBuff);
-    if (!supportRoutineRunning) rangeBuffMul = std::max(rangeBuffMul, b->rangeBuff);
-    criticalBuffMod = std::max(criticalBuffMod, b->criticalBuff);
-    hitBuffMod = std::max(hitBuffMod, b->hitBuff);
-    dodgeBuffMod = std::max(dodgeBuffMod, b->dodgeBuff);
-    regenHPBuff = std::max(regenHPBuff, b->regenHP);
+  std::erase_if(activeBuffList, [](const ReceivedBuff& r) { return !r.from; });
+  for (const ReceivedBuff& r : activeBuffList) {
+    const td::Buff& b = r.buff;
+    damageBuffMul = std::max(damageBuffMul, b.damageBuff);
+    cooldownBuffMul = std::max(cooldownBuffMul, b.cooldownBuff);
+    if (!supportRoutineRunning) rangeBuffMul = std::max(rangeBuffMul, b.rangeBuff);
+    criticalBuffMod = std::max(criticalBuffMod, b.criticalBuff);
+    hitBuffMod = std::max(hitBuffMod, b.hitBuff);
+    dodgeBuffMod = std::max(dodgeBuffMod, b.dodgeBuff);
+    regenHPBuff = std::max(regenHPBuff, b.regenHP);
   }
 }
 
@@ -247,9 +255,9 @@ void Unit::ResetBuff() {
 }
 
 void Unit::UnbuffAll() {
-  const td::Buff* mine = GetBuff();
   for (const vk::Handle<Unit>& u : buffedUnit)
-    if (Unit* unit = u.get()) unit->UnBuff(mine);
+    if (Unit* unit = u.get()) unit->UnBuff(*this);
+  buffedUnit.clear();
 }
 
 // Ability buffs of one kind add up while they run.

@@ -131,7 +131,15 @@ class Unit : public vk::Component {
   bool turretOnCooldown = false;
   std::vector<vk::Handle<Unit>> buffedUnit;
   bool supportRoutineRunning = false;
-  std::vector<const td::Buff*> activeBuffList;  // received buffs: the supporters' own records
+  // A buff received from a support unit: a copy of the supporter's record,
+  // kept with a handle of the supporter it came from. A supporter that is
+  // upgraded or turned into another kind frees or changes its own record,
+  // so the receiver never points into it; one buff per supporter at most.
+  struct ReceivedBuff {
+    vk::Handle<Unit> from;
+    td::Buff buff;
+  };
+  std::vector<ReceivedBuff> activeBuffList;  // received buffs, one per supporter
   float damageBuffMul = 0;
   float cooldownBuffMul = 0;
   float rangeBuffMul = 0;
@@ -152,6 +160,7 @@ class Unit : public vk::Component {
   // subclass that has its own OnEnable/OnDisable calls these too.
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void FixedUpdate() override;
   void RemapReferences(const vk::CloneMap& map) override;
 
@@ -174,8 +183,12 @@ class Unit : public vk::Component {
   void ResetSlow();
 
   // ---- buffs
-  void Buff(const td::Buff* buff);
-  void UnBuff(const td::Buff* buff);
+  // `from` gives `buff`; a second buff from the same supporter changes nothing.
+  void Buff(const Unit& from, const td::Buff& buff);
+  // Takes back whatever buff `from` gave, whichever level it came from.
+  void UnBuff(const Unit& from);
+  // This support unit takes its buff back from every unit it buffs and
+  // forgets them, so its next pulse buffs them afresh.
   void UnbuffAll();
   void UpdateBuffStat();
   void ClearBuffStats();

@@ -305,15 +305,13 @@ void UnitCreep::ReachDestination() {
   Velkin::OnCreepDestination(*this);
 
   if (loops) {
-    // A fixed line walks on from where it stands; a path through a maze
-    // takes the loop point's section as it is now.
-    if (p->IsLinearPath()) {
-      waypointID = p->GetLoopPoint();
-    } else {
-      subWaypointID = 0;
-      waypointID = p->GetLoopPoint();
-      EnterSection(waypointID);
-    }
+    // From the last point the creep heads for the loop point's section as
+    // the path has it now (a route through a maze as last searched), then
+    // on; a fixed line and a maze path loop the same way.
+    subWaypointID = 0;
+    waypointID = p->GetLoopPoint();
+    EnterSection(waypointID);
+    distFromDestination = CalculateDistFromDestination();
     return;
   }
   destroyed = true;

@@ -108,6 +108,11 @@ void UnitTower::InitTower(int ID) {
   }
 }
 
+void UnitTower::SetPlatform(PlatformTD* platform, NodeTD* node) {
+  occupiedPlatform.Reset(platform);
+  occupiedNode = node;
+}
+
 void UnitTower::FitLevelLists() {
   const int n = ResourceManager::GetResourceCount();
   for (UnitStat& s : stats) {
@@ -218,6 +223,9 @@ std::string UnitTower::Upgrade(int ID) {
 }
 
 std::string UnitTower::UpgradeToNextStat() {
+  // A supporter's neighbours give back the old level's buff; its next pulse
+  // hands out the new one.
+  if (supportRoutineRunning) UnbuffAll();
   level += 1;
   currentActiveStat += 1;
   AddValue(stats[std::size_t(currentActiveStat)].cost);
@@ -240,7 +248,7 @@ std::string UnitTower::UpgradeToNextTower(int ID) {
   if (!tower) return "";
   obj->SetActive(true);
   tower->InitTower(instanceID);
-  tower->SetPlatform(occupiedPlatform, occupiedNode);
+  tower->SetPlatform(occupiedPlatform.get(), occupiedNode);
   tower->AddValue(value);
   tower->level = level + 1;
   tower->Build(true);
@@ -391,8 +399,8 @@ void UnitTower::RemoveFromGame() {
   removed_ = true;
   IndicatorControl::TowerRemoved(*this);
   destroyed = true;
-  if (occupiedPlatform) occupiedPlatform->UnbuildTower(occupiedNode);
-  occupiedPlatform = nullptr;
+  if (PlatformTD* platform = occupiedPlatform.get()) platform->UnbuildTower(occupiedNode);
+  occupiedPlatform.Reset();
   occupiedNode = nullptr;
   const float d = PlayAnimDestroyed();
   Unit::Destroyed(d);

@@ -67,11 +67,16 @@ class UnitTower : public Unit, public BuildableTower {
   float destroyBuiltDuration = 1.5f;              // seconds before that effect returns to the pool
 
   Construction_ construction = Construction_::None;
-  PlatformTD* occupiedPlatform = nullptr;
+  vk::Handle<PlatformTD> occupiedPlatform;       // reads as none once the platform is gone
+  // The cell it stands on, a node of occupiedPlatform's grid. Never read
+  // here: only the platform takes it, and it first checks that the node is
+  // a cell of its current grid (a grid made again leaves this one stale).
   NodeTD* occupiedNode = nullptr;
   float buildProgress = 0;                        // 0..1 while constructing, 1..0 while deconstructing
   bool isSampleTower = false;                     // the build manager's not-yet-built copy
-  UnitTower* srcTower = nullptr;                  // for a sample: the template that is built
+  // For a sample: the template that is built. Templates live as long as the
+  // loaded content, longer than any sample made from them.
+  UnitTower* srcTower = nullptr;
   static inline bool inDragNDropRoutine = false;  // one placement at a time, for all towers
   int level = 1;                                  // level shown to the player
 
@@ -82,10 +87,7 @@ class UnitTower : public Unit, public BuildableTower {
   // ---- set-up
   void InitTower(int ID) override;
   void SetupTargetLayerMask();
-  void SetPlatform(PlatformTD* platform, NodeTD* node) override {
-    occupiedPlatform = platform;
-    occupiedNode = node;
-  }
+  void SetPlatform(PlatformTD* platform, NodeTD* node) override;
 
 
   // ---- construction, upgrade, sale

@@ -241,14 +241,14 @@ vk::Routine SupportRoutine(Unit& u) {
         Unit* b = h.get();
         if (!b || b->destroyed) return true;
         if (std::find(inRange.begin(), inRange.end(), b) != inRange.end()) return false;
-        b->UnBuff(buff);
+        b->UnBuff(u);
         return true;
       });
       for (Unit* c : inRange) {
         const bool has = std::any_of(u.buffedUnit.begin(), u.buffedUnit.end(),
                                      [&](const vk::Handle<Unit>& h) { return h.get() == c; });
         if (has) continue;
-        c->Buff(buff);
+        if (buff) c->Buff(u, *buff);
         u.buffedUnit.emplace_back(c);
       }
     }

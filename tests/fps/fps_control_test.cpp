@@ -46,7 +46,7 @@ class FirstPerson : public FiringRange {
   // The rig as a scene sets it up: root, aiming pivot, camera (field of
   // view 70) and weapon pivot; `configure` sets the designer's values
   // before game control's set-up and the first frame.
-  FPSControl* Rig(const std::function<void(FPSControl&)>& configure = nullptr) {
+  FPSControl* Rig(const std::function<void(FPSControl&)>& configure = nullptr, bool byGameControl = true) {
     vk::GameObject* root = vk::GameObject::Create("FPSRig");
     vk::GameObject* pivot = vk::GameObject::Create("CameraPivot", root);
     vk::GameObject* cam = vk::GameObject::Create("Camera", pivot);
@@ -58,7 +58,7 @@ class FirstPerson : public FiringRange {
     c->camT = &cam->transform();
     c->weaponPivot = &weapons->transform();
     if (configure) configure(*c);
-    c->Init();
+    if (byGameControl) c->Init();
     vk::Engine::RunFrame(kFrame);  // its start
     return c;
   }
@@ -110,6 +110,15 @@ TEST_F(FirstPerson, TheRigHoldsAPutAwayCopyOfEveryOfferedWeaponAndRests) {
 }
 
 // Nothing to hold: the game says why, and the view stays where it is.
+// In a scene without game control the rig brings itself up at its start
+// and rests as usual.
+TEST_F(FirstPerson, TheRigStartsWithoutGameControl) {
+  FPSControl* c = Rig(nullptr, false);
+  EXPECT_TRUE(FPSControl::instance.Refers(c));
+  EXPECT_FALSE(c->gameObject()->activeSelf());
+  EXPECT_EQ(c->weaponList.size(), 3u);
+}
+
 TEST_F(FirstPerson, TakingATowerIsRefusedWithTheGamesMessage) {
   struct Case {
     std::vector<int> unavailable;

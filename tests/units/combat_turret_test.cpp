@@ -172,5 +172,38 @@ TEST_F(TurretTest, SupportTowerBuffsNeighboursButNoSupportExtendsAnother) {
   EXPECT_FLOAT_EQ(gun->damageBuffMul, 0);
 }
 
+// A supporter that gains a level takes the old level's buff back from its
+// neighbours and gives the new one; one that turns into another kind takes
+// its buff away with it (its records are gone with it, so nothing may still
+// read them). Either way a neighbour that walks out of range keeps nothing.
+TEST_F(TurretTest, SupporterUpgradeOrConversionLeavesNoBuffBehind) {
+  UnitStat first = Level(0, 1, 5), second = Level(0, 1, 5);
+  first.buff.damageBuff = 0.3f;
+  second.buff.damageBuff = 0.5f;
+  UnitTower* next = TowerTemplate(TowerType_::Block, {Level(0)});
+  next->stats[0].cost = {0, 0};
+  UnitTower* support = Tower(TowerType_::Support, {first, second});
+  support->nextLevelTowerList = {next};
+  UnitTower* gun = Turret({Level(10, 1, 8)}, {3, 0, 0});
+  Seconds(0.2);
+  ASSERT_FLOAT_EQ(gun->damageBuffMul, 0.3f);
+
+  ASSERT_EQ(support->Upgrade(), "");
+  Seconds(0.2);
+  EXPECT_FLOAT_EQ(gun->damageBuffMul, 0.5f);
+  gun->transform().SetPosition({30, 0, 0});
+  Seconds(0.2);
+  EXPECT_FLOAT_EQ(gun->damageBuffMul, 0) << "the old level's buff stayed on a tower out of range";
+  gun->transform().SetPosition({3, 0, 0});
+  Seconds(0.2);
+  ASSERT_FLOAT_EQ(gun->damageBuffMul, 0.5f);
+
+  ASSERT_EQ(support->Upgrade(), "");  // into the block kind: the supporter is gone
+  EXPECT_FLOAT_EQ(gun->damageBuffMul, 0);
+  EXPECT_TRUE(gun->activeBuffList.empty());
+  Seconds(0.5);  // the buff update and the support routine of a freed supporter never run
+  EXPECT_FLOAT_EQ(gun->damageBuffMul, 0);
+}
+
 }  // namespace
 }  // namespace td

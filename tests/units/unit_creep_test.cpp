@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "core/velkin.h"
@@ -240,6 +242,36 @@ TEST_F(Creeps, LoopingCreepCostsLifeEachLapAndCountsOutOnceWhenKilled) {
   EXPECT_EQ(td::SpawnManager::GetActiveUnitCount(), 0);
   EXPECT_TRUE(td::GameControl::HasPlayerWon());
   td::Velkin::onWaveClearedE.Clear();
+}
+
+// A fixed line loops as a maze path does: from the last point straight to
+// the loop point's waypoint, then on, costing life once per lap, never
+// shuttling over the last leg.
+TEST_F(Creeps, LoopingLineWalksBackToTheLoopPoint) {
+  UnitCreep* tmpl = nullptr;
+  TdLevel::Load(10, [&] {
+    tmpl = TdLevel::CreepTemplate();
+    td::PathTD* path = TdLevel::Path({{0, 0, 0}, {0, 0, 4}, {4, 0, 4}, {4, 0, 8}});
+    path->loop = true;
+    path->loopPoint = 1;
+    TdLevel::Spawner(path, {TdLevel::OneGroup(tmpl, 1)});
+  });
+  tmpl->moveSpeed = 4;
+  tmpl->lifeCost = 1;
+  td::SpawnManager::Spawn();
+  TdLevel::Seconds(3.2);  // 12 units to the end: the first arrival
+  ASSERT_EQ(td::GameControl::GetPlayerLife(), 9);
+  ASSERT_EQ(TdLevel::Creeps().size(), 1u);
+  UnitCreep* c = TdLevel::Creeps()[0];
+  float nearestToLoopPoint = 1e9f;
+  for (int f = 0; f < 60 * 3; ++f) {  // the way back is 5.7 units
+    TdLevel::Frames(1);
+    nearestToLoopPoint = std::min(nearestToLoopPoint, glm::distance(c->transform().position(), glm::vec3(0, 0, 4)));
+  }
+  EXPECT_LT(nearestToLoopPoint, 0.1f);
+  EXPECT_EQ(td::GameControl::GetPlayerLife(), 9) << "a creep that bounces costs life at every bounce";
+  TdLevel::Seconds(1.5);  // a lap is 13.7 units: the second arrival
+  EXPECT_EQ(td::GameControl::GetPlayerLife(), 8);
 }
 
 // ---------------------------------------------------------------- platforms

@@ -135,16 +135,18 @@ TEST_F(Units, RegenerationWaitsOutTheStaggerAndBrokenShieldsStayBroken) {
 // up while they run and fall away as each ends.
 TEST_F(Units, StrongestSupportBuffWinsWhileAbilityBuffsAddUp) {
   Unit* u = MakeUnit();
+  Unit* weakSupporter = MakeUnit();
+  Unit* strongSupporter = MakeUnit();
   td::Buff weak, strong;
   weak.damageBuff = 0.2f;
   strong.damageBuff = 0.3f;
   weak.regenHP = 2;
-  u->Buff(&weak);
-  u->Buff(&strong);
-  u->Buff(&strong);  // the same record again changes nothing
+  u->Buff(*weakSupporter, weak);
+  u->Buff(*strongSupporter, strong);
+  u->Buff(*strongSupporter, strong);  // the same supporter again changes nothing
   EXPECT_FLOAT_EQ(u->damageBuffMul, 0.3f);
   EXPECT_FLOAT_EQ(u->regenHPBuff, 2);
-  u->UnBuff(&strong);
+  u->UnBuff(*strongSupporter);
   EXPECT_FLOAT_EQ(u->damageBuffMul, 0.2f);
 
   u->ABBuffDamage(0.2f, 1);
