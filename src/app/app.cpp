@@ -101,22 +101,41 @@ bool LoadFirstScene(const Options& opt) {
   return true;
 }
 
+// A whole number from lo to hi, written in plain digits; anything else
+// (a word, a fraction, a number past the range) is refused in plain words
+// rather than cut to fit.
+CLI::Validator WholeNumber(long long lo, long long hi) {
+  return CLI::Validator(
+      [lo, hi](std::string& text) -> std::string {
+        long long v = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, ec] = std::from_chars(text.data(), end, v);
+        if (ec == std::errc() && at == end && v >= lo && v <= hi) return "";
+        return "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got \"" +
+               text + "\"";
+      },
+      "INT " + std::to_string(lo) + ".." + std::to_string(hi));
+}
+
+constexpr long long kLongLongMax = 9223372036854775807LL;
+
 }  // namespace
 
 void AddFlags(CLI::App& cli, Options& opt) {
   cli.add_flag("--headless", opt.headless, "no window, no sound; without --frames the run ends when the game is over");
   cli.add_option("--frames", opt.frames, "stop after N frames; the run uses the virtual clock (1/60 s a frame)")
-      ->check(CLI::NonNegativeNumber);
-  cli.add_option("--seed", opt.seed, "the game's random seed (default: from the clock)")->check(CLI::NonNegativeNumber);
+      ->check(WholeNumber(0, kLongLongMax));
+  cli.add_option("--seed", opt.seed, "the game's random seed (default: from the clock)")
+      ->check(WholeNumber(0, kLongLongMax));
   cli.add_option("--data-dir", opt.dataDir, "the player's data folder (store, log, screenshots)");
   cli.add_option("--scene", opt.scene, "a scene of the build list by name, index or map caption");
-  cli.add_option("--width", opt.width, "window width in pixels (default 1280)")->check(CLI::Range(64, 16384));
-  cli.add_option("--height", opt.height, "window height in pixels (default 720)")->check(CLI::Range(64, 16384));
+  cli.add_option("--width", opt.width, "window width in pixels (default 1280)")->check(WholeNumber(64, 16384));
+  cli.add_option("--height", opt.height, "window height in pixels (default 720)")->check(WholeNumber(64, 16384));
   cli.add_flag("--fullscreen", opt.fullscreen, "fill the screen");
-  cli.add_option("--fps", opt.fps, "frame cap (default 60; 0 runs uncapped)")->check(CLI::Range(0, 1000));
+  cli.add_option("--fps", opt.fps, "frame cap (default 60; 0 runs uncapped)")->check(WholeNumber(0, 1000));
   cli.add_option("--screenshot", opt.screenshot, "write the last frame as PNG to this file");
   cli.add_flag("--stats", opt.stats, "print frame time, draw calls and triangles every second");
-  cli.add_option("--units", opt.units, "moving units in the demo scene (default 24)")->check(CLI::Range(0, 100000));
+  cli.add_option("--units", opt.units, "moving units in the demo scene (default 24)")->check(WholeNumber(0, 100000));
   cli.add_option("--scene-file", opt.sceneFile, "a scene file from anywhere; resource paths still resolve under the assets")
       ->check(CLI::ExistingFile);
   cli.add_option("--assets", opt.assetsDir, "the content folder (default: beside the executable, then the source tree)")

@@ -1,5 +1,9 @@
 #include "core/game_control.h"
 
+#include <climits>
+
+#include "platform/mathf.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -177,11 +181,7 @@ vk::Routine GameControl::LifeRegenRoutine() {
   while (true) {
     co_await vk::WaitSeconds(1);
     accumulated += lifeRegenRate + PerkBonus::LifeRegen();
-    int whole = 0;
-    while (accumulated >= 1) {
-      accumulated -= 1;
-      ++whole;
-    }
+    const int whole = vk::TakeWholeUnits(accumulated);
     if (whole > 0) GainLife(whole);
   }
 }
@@ -277,13 +277,13 @@ int GameControl::GetPlayerLife() {
 int GameControl::GetPlayerLifeCap() {
   const GameControl* gc = Live();
   if (!gc || !gc->capLife) return -1;
-  return gc->playerLifeCap + PerkBonus::LifeCap();
+  return vk::SaturatingAdd(gc->playerLifeCap, PerkBonus::LifeCap());
 }
 
 void GameControl::GainLife(int value) {
   GameControl* gc = Live();
   if (!gc) return;
-  gc->playerLife += value;
+  gc->playerLife = vk::SaturatingAdd(gc->playerLife, value);
   if (gc->capLife) gc->playerLife = std::min(gc->playerLife, GetPlayerLifeCap());
   gc->PublishRunReport();
   Velkin::OnLife(value);
@@ -292,7 +292,7 @@ void GameControl::GainLife(int value) {
 void GameControl::LoseLife(int lifeCost) {
   GameControl* gc = Live();
   if (!gc) return;
-  gc->playerLife = std::max(0, gc->playerLife - lifeCost);
+  gc->playerLife = std::max(0, vk::SaturatingAdd(gc->playerLife, lifeCost == INT_MIN ? INT_MAX : -lifeCost));
   gc->PublishRunReport();
   Velkin::OnLife(-lifeCost);
   if (gc->playerLife <= 0) GameOver(false);

@@ -1,6 +1,7 @@
 #include "core/resource_manager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "core/perk_bonus.h"
 #include "core/velkin.h"
 #include "platform/log.h"
+#include "platform/mathf.h"
 #include "platform/registry.h"
 #include "platform/run_report.h"
 
@@ -88,11 +90,7 @@ vk::Routine ResourceManager::RscGenRoutine() {
       const float rate = i < rscGenRateList.size() ? rscGenRateList[i] : 0.0f;
       const float bonus = i < regen.size() ? regen[i] : 0.0f;
       accumulated[i] += rate + bonus;
-      int whole = 0;
-      while (accumulated[i] >= 1) {
-        accumulated[i] -= 1;
-        ++whole;
-      }
+      const int whole = vk::TakeWholeUnits(accumulated[i]);
       generated[i] = whole;
       any = any || whole > 0;
     }
@@ -155,13 +153,15 @@ void ResourceManager::Apply(const std::vector<int>& rscL, const std::vector<floa
       for (std::size_t i = 0; i < bonus_.size() && i < mulL->size(); ++i) bonus_[i] += (*mulL)[i];
     for (std::size_t i = 0; i < bonus_.size() && i < applied.size(); ++i) {
       const float scaled = (bonus_[i] + 1.0f) * static_cast<float>(applied[i]);
-      applied[i] = static_cast<int>(scaled);
+      applied[i] = vk::SaturatingInt(scaled);
     }
   }
   if (sign < 0)
-    for (int& a : applied) a = -a;
+    for (int& a : applied) a = a == INT_MIN ? INT_MAX : -a;
 
-  for (std::size_t i = 0; i < rscList.size(); ++i) rscList[i].value = std::max(0, rscList[i].value + applied[i]);
+  // Amounts near the top of the int range stop there rather than wrap.
+  for (std::size_t i = 0; i < rscList.size(); ++i)
+    rscList[i].value = std::max(0, vk::SaturatingAdd(rscList[i].value, applied[i]));
   ++depth_;
   Velkin::OnResource(applied);
   --depth_;

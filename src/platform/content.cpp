@@ -15,6 +15,10 @@ void ContentReport::Add(std::string_view file, std::string_view place, std::stri
   problems_.push_back(std::move(p));
 }
 
+void ContentReport::AddLogged(std::string_view file, std::string_view place, std::string what) {
+  problems_.push_back(ContentProblem{std::string(file), std::string(place), std::move(what)});
+}
+
 std::string PointerJoin(std::string_view base, std::string_view key) {
   std::string out(base);
   out += '/';

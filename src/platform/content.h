@@ -27,6 +27,8 @@ struct ContentProblem {
 class ContentReport {
  public:
   void Add(std::string_view file, std::string_view place, std::string what);
+  // The same for a problem whose own line the log has already.
+  void AddLogged(std::string_view file, std::string_view place, std::string what);
   [[nodiscard]] const std::vector<ContentProblem>& problems() const noexcept { return problems_; }
   [[nodiscard]] std::size_t count() const noexcept { return problems_.size(); }
   [[nodiscard]] bool empty() const noexcept { return problems_.empty(); }

@@ -211,6 +211,13 @@ void FieldReader::ReadValue(const Json& j, const TypeInfo& t, void* field, const
 
 void FieldReader::ReadRecord(const Json& j, const TypeInfo& type, void* object, const std::string& place,
                              GameObject* owner) {
+  if (recordDepth_ >= kMaxNesting)
+    return Problem(place, "records nested more than " + std::to_string(kMaxNesting) + " deep");
+  ++recordDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{recordDepth_};
   const RecordInfo* record = RecordOf(type);
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string at = PointerJoin(place, it.key());

@@ -18,6 +18,11 @@ namespace content {
 
 using Json = nlohmann::ordered_json;  // keeps the file's order, so problems come in reading order
 
+// How deep objects may sit inside each other in one file (children of
+// children, records inside records). Real content stays within a dozen;
+// a file nested thousands deep would run the reader off its stack.
+inline constexpr int kMaxNesting = 64;
+
 // A reference field met while reading; it is resolved once the whole object
 // tree it lives in exists (a path may name an object further down the file,
 // and templates may refer to each other).
@@ -54,6 +59,7 @@ class FieldReader {
 
   ContentReport& report_;
   std::string file_;
+  int recordDepth_ = 0;
 };
 
 // Parses a whole file's text; on failure reports where it broke and returns

@@ -71,6 +71,41 @@ inline constexpr float kRad2Deg = 57.29577951308232f;
 // The same as an int (saturating at the int range; NaN gives 0).
 [[nodiscard]] int RoundHalfToEvenInt(float v) noexcept;
 
+// a + b, stopping at the ends of the int range instead of wrapping round.
+[[nodiscard]] constexpr int SaturatingAdd(int a, int b) noexcept {
+  const long long sum = static_cast<long long>(a) + static_cast<long long>(b);
+  return sum > 2147483647LL ? 2147483647 : (sum < -2147483647LL - 1 ? -2147483647 - 1 : static_cast<int>(sum));
+}
+
+// A float cut toward zero to an int, stopping at the ends of the int range
+// (NaN gives 0), where a plain cast is undefined.
+[[nodiscard]] inline int SaturatingInt(float v) noexcept {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0f) return 2147483647;
+  if (v <= -2147483648.0f) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
+// Takes the whole units out of an amount that builds up (regeneration
+// carried over from second to second) and leaves the fraction behind,
+// without counting one by one: an amount of 1e30 gives the int range's top
+// at once. An amount that is no number, or endless, is paid as that top
+// and leaves nothing behind.
+[[nodiscard]] inline int TakeWholeUnits(float& amount) noexcept {
+  if (std::isnan(amount)) {
+    amount = 0;
+    return 0;
+  }
+  if (!(amount >= 1.0f)) return 0;
+  const float whole = std::floor(amount);
+  if (whole >= 2147483647.0f) {
+    amount = 0;
+    return 2147483647;
+  }
+  amount -= whole;
+  return static_cast<int>(whole);
+}
+
 // ---------------------------------------------------------------------------
 // Vectors
 

@@ -99,6 +99,7 @@ struct TreeBuild {
   bool scene = false;
   GameObject* templateRoot = nullptr;
   std::vector<GameObject*> sceneRoots;
+  int depth = 0;  // how deep in children the object being read sits
 
   TreeBuild(std::string file, bool isScene) : reader(S().report, std::move(file)), scene(isScene) {
     reader.spriteExists = &SpriteExists;
@@ -214,6 +215,13 @@ void ReadObjectKeys(TreeBuild& b, const Json& j, GameObject* go, const std::stri
         b.Problem(at, std::string("expected a list, got ") + KindOf(v));
         continue;
       }
+      if (b.depth >= content::kMaxNesting) {
+        // The place is as deep as the nesting: the log shows its two ends.
+        const std::string shown = at.size() > 120 ? at.substr(0, 60) + "/.../" + at.substr(at.size() - 40) : at;
+        b.Problem(shown, "objects nested more than " + std::to_string(content::kMaxNesting) + " deep");
+        continue;
+      }
+      ++b.depth;
       // On a copy of a template, an entry named like one of the template's
       // own children changes that child (by the same rules); others are added.
       const std::vector<GameObject*> own = instance ? go->children() : std::vector<GameObject*>{};
@@ -231,6 +239,7 @@ void ReadObjectKeys(TreeBuild& b, const Json& j, GameObject* go, const std::stri
         if (existing) ReadObjectKeys(b, child, existing, PointerJoin(at, i), true);
         else BuildObject(b, child, go, PointerJoin(at, i));
       }
+      --b.depth;
     } else if (key != "template") {
       b.Problem(at, "unknown key \"" + key +
                         "\" of an object (name, tag, layer, active, transform, components, children, template)");
@@ -403,8 +412,10 @@ void Resources::SetAssetsDir(std::string dir) {
 }
 
 std::optional<std::string> Resources::Resolve(std::string_view path, std::string_view extension) {
+  // Every refusal is a problem of the content that asked for the path.
   auto refuse = [&](const char* why) -> std::optional<std::string> {
     LogWarning("refused resource path \"{}\": {}", path, why);
+    S().report.AddLogged(path, "", std::string("refused resource path: ") + why);
     return std::nullopt;
   };
   if (path.empty()) return refuse("it is empty");
@@ -533,6 +544,9 @@ bool Resources::BuildSceneText(std::string_view json, std::string_view file) {
 
 const ContentReport& Resources::report() { return S().report; }
 void Resources::ClearReport() { S().report.Clear(); }
+void Resources::ReportProblem(std::string_view file, std::string_view place, std::string what) {
+  S().report.Add(file, place, std::move(what));
+}
 
 std::size_t Resources::CheckAll() {
   const std::size_t before = S().report.count();

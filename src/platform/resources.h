@@ -68,6 +68,9 @@ class Resources {
   // Every problem met since start (or the last ClearReport).
   [[nodiscard]] static const ContentReport& report();
   static void ClearReport();
+  // A problem the game itself finds in content it was given (a wave whose
+  // creep is no creep): logged and counted like the loader's own.
+  static void ReportProblem(std::string_view file, std::string_view place, std::string what);
   // Loads every template and scene under the assets folder and checks the
   // build list; returns the number of problems (all logged).
   static std::size_t CheckAll();

@@ -1,8 +1,11 @@
 #include "waves/spawn_manager.h"
 
 #include <algorithm>
+#include <string>
 #include <optional>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "platform/registry.h"
 #include "abilities/ability_manager.h"
@@ -14,6 +17,7 @@
 #include "paths/path_td.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 #include "platform/run_report.h"
 #include "platform/scene.h"
 #include "platform/script.h"
@@ -27,6 +31,59 @@ namespace {
 
 SpawnManager* Live() { return SpawnManager::instance.get(); }
 
+// The longest wait a wave's timers may ask, in seconds: a longer one (or one
+// that is no number) would stand the level still for good.
+constexpr float kLongestWait = 3600;
+
+[[nodiscard]] float SaneWait(float seconds) {
+  if (!(seconds > 0)) return 0;  // NaN too
+  return std::min(seconds, kLongestWait);
+}
+
+// Why a sub-wave cannot put a creep on a path; none when it can.
+[[nodiscard]] const char* WhyCannotSpawn(const SubWave& sw, const PathTD* path) {
+  if (!sw.unit) return "no creep template";
+  if (!sw.unit->GetComponent<UnitCreep>()) return "its template is no creep (it has no UnitCreep)";
+  if (!path) return "no path to walk (none given and none in the scene)";
+  return nullptr;
+}
+
+/*
+ * The designer's waves, checked as the level wakes (and so by the content
+ * check): what cannot spawn, and timers that would stand the level still,
+ * are content problems of the scene. The timers are brought within reach at
+ * once; what cannot spawn is skipped when its turn comes.
+ */
+void CheckWaves(SpawnManager& sm) {
+  const vk::Scene* scene = vk::SceneManager::active();
+  const std::string file = "scenes/" + (scene ? scene->name() : std::string()) + ".json";
+  const auto problem = [&](const std::string& place, std::string what) {
+    vk::Resources::ReportProblem(file, sm.gameObject()->name() + " SpawnManager." + place, std::move(what));
+  };
+  const auto timer = [&](float& value, const std::string& place) {
+    if (SaneWait(value) == value || value < 0) return;
+    problem(place, fmt::format("{} seconds: a wait is a number from 0 to {}", value, kLongestWait));
+    value = SaneWait(value);
+  };
+  timer(sm.autoStartDelay, "autoStartDelay");
+  if (sm.spawnLimit != SpawnManager::SpawnLimit_::Finite || sm.procedurallyGenerateWave) return;
+  if (sm.waveList.empty()) problem("waveList", "a finite level with no wave");
+  const PathTD* anyPath = sm.defaultPath ? sm.defaultPath : vk::FindObjectOfType<PathTD>();
+  for (std::size_t w = 0; w < sm.waveList.size(); ++w) {
+    Wave& wave = sm.waveList[w];
+    const std::string at = fmt::format("waveList[{}]", w);
+    timer(wave.duration, at + ".duration");
+    if (wave.subWaveList.empty()) problem(at + ".subWaveList", "a wave with no sub-wave");
+    for (std::size_t g = 0; g < wave.subWaveList.size(); ++g) {
+      SubWave& sw = wave.subWaveList[g];
+      const std::string place = fmt::format("{}.subWaveList[{}]", at, g);
+      if (const char* why = WhyCannotSpawn(sw, sw.path ? sw.path : anyPath)) problem(place, why);
+      timer(sw.delay, place + ".delay");
+      timer(sw.interval, place + ".interval");
+    }
+  }
+}
+
 }  // namespace
 
 float Wave::CalculateSpawnDuration() const {
@@ -37,7 +94,10 @@ float Wave::CalculateSpawnDuration() const {
 
 // ============================================================ called once at start
 
-void SpawnManager::Awake() { instance.Reset(this); }
+void SpawnManager::Awake() {
+  instance.Reset(this);
+  CheckWaves(*this);
+}
 
 void SpawnManager::OnDestroy() {
   if (instance.Refers(this)) instance.Reset();
@@ -130,7 +190,15 @@ float SpawnManager::SpawnWaveFinite() {
   if (spawning) return 0;
   spawning = true;
   currentWaveID += 1;
-  if (spawnLimit == SpawnLimit_::Finite && currentWaveID >= int(waveList.size())) return 0;
+  if (spawnLimit == SpawnLimit_::Finite && currentWaveID >= int(waveList.size())) {
+    spawning = false;
+    // A finite level with no wave at all has nothing left to clear.
+    if (waveList.empty() && !GameControl::IsGameOver()) {
+      vk::LogWarning("SpawnManager: a finite level with no wave is won at once");
+      GameControl::GameOver(true);
+    }
+    return 0;
+  }
   const Wave* next = nullptr;
   if (spawnLimit == SpawnLimit_::Infinite) {
     next = NextEndlessWave();
@@ -146,7 +214,12 @@ float SpawnManager::SpawnWaveFinite() {
   const float duration = wave.duration;
   const std::size_t subWaves = wave.subWaveList.size();
   for (std::size_t i = 0; i < subWaves; ++i) StartRoutine(SpawnSubWave(id, int(i)));
-  return duration;
+  if (subWaves == 0) {
+    // A wave of no group is spawned as soon as it starts, and cleared.
+    vk::LogWarning("SpawnManager: wave {} has no sub-wave", id + 1);
+    StartRoutine(SubWaveDone(id));
+  }
+  return SaneWait(duration);
 }
 
 /*
@@ -182,11 +255,17 @@ Wave* SpawnManager::NextEndlessWave() {
 vk::Routine SpawnManager::SpawnSubWave(int waveID, int subWaveIndex) {
   Wave* wave = FindWave(waveID);
   if (!wave) co_return;
-  if (!wave->subWaveList[std::size_t(subWaveIndex)].unit) {
-    vk::LogWarning("No creep prefab has been assigned to sub-wave");
-    co_return;
+  {
+    // A group that cannot spawn is skipped, with one warning, so that its
+    // wave still ends and the level never waits for it.
+    SubWave& first = wave->subWaveList[std::size_t(subWaveIndex)];
+    if (const char* why = WhyCannotSpawn(first, first.path ? first.path : defaultPath)) {
+      vk::LogWarning("SpawnManager: wave {} group {} cannot spawn, skipped: {}", waveID + 1, subWaveIndex + 1, why);
+      co_await SubWaveDone(waveID);
+      co_return;
+    }
   }
-  co_await vk::WaitSeconds(wave->subWaveList[std::size_t(subWaveIndex)].delay);
+  co_await vk::WaitSeconds(SaneWait(wave->subWaveList[std::size_t(subWaveIndex)].delay));
 
   wave = FindWave(waveID);
   if (!wave) co_return;
@@ -199,7 +278,7 @@ vk::Routine SpawnManager::SpawnSubWave(int waveID, int subWaveIndex) {
   for (int i = 0; i < sw->count; ++i) {
     if (!sw->unit || !sw->unitC) {
       vk::LogWarning("no creep has been assigned to subwave");
-      co_return;
+      break;
     }
     vk::GameObject* go = ObjectPoolManager::Spawn(sw->unit, pos, rot);
     if (UnitCreep* creep = go ? go->GetComponent<UnitCreep>() : nullptr) {
@@ -212,15 +291,25 @@ vk::Routine SpawnManager::SpawnSubWave(int waveID, int subWaveIndex) {
       wave->activeUnitCount += 1;
     }
     if (i + 1 < sw->count) {
-      co_await vk::WaitSeconds(sw->interval);
+      co_await vk::WaitSeconds(SaneWait(sw->interval));
       wave = FindWave(waveID);
       if (!wave) co_return;
       sw = &wave->subWaveList[std::size_t(subWaveIndex)];
     }
   }
+  co_await SubWaveDone(waveID);
+}
 
+/*
+ * One group of a wave is done spawning. When it was the wave's last the
+ * wave counts as spawned; one whose creeps are all gone already is cleared
+ * at once.
+ */
+vk::Routine SpawnManager::SubWaveDone(int waveID) {
+  Wave* wave = FindWave(waveID);
+  if (!wave) co_return;
   wave->subWaveSpawnedCount += 1;
-  if (wave->subWaveSpawnedCount != int(wave->subWaveList.size())) co_return;
+  if (wave->subWaveSpawnedCount < int(wave->subWaveList.size())) co_return;
   wave->spawned = true;
   spawning = false;
   vk::Log("wave {} has done spawning", wave->waveID + 1);
@@ -230,6 +319,9 @@ vk::Routine SpawnManager::SpawnSubWave(int waveID, int subWaveIndex) {
     ClearWave(*wave);
     if (IsAllWaveCleared_()) co_return;
     wave = nullptr;
+    // Nobody is left to be killed: a level that waits for a clear field
+    // goes on with its next wave now.
+    if (activeUnitCount == 0 && spawnMode == SpawnMode_::WaveCleared) SpawnWaveFinite();
   }
   co_await vk::WaitSeconds(0.5);
   const bool anotherLeft = spawnLimit == SpawnLimit_::Infinite || currentWaveID <= int(waveList.size()) - 2;

@@ -118,6 +118,7 @@ class SpawnManager : public vk::Component {
   vk::Routine AutoStartRoutine();
   vk::Routine ContinousSpawnRoutine();
   vk::Routine SpawnSubWave(int waveID, int subWaveIndex);
+  vk::Routine SubWaveDone(int waveID);
 };
 
 }  // namespace td

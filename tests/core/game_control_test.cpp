@@ -245,6 +245,24 @@ TEST_F(GameControlTest, RegenerationPaysWholePointsAndStopsWithTime) {
   EXPECT_EQ(GameControl::GetPlayerLife(), 8);
 }
 
+// Life regenerating faster than a float can count down one point at a time
+// is paid at once and stops at the top of the int range, as do gains.
+TEST_F(GameControlTest, HugeRegenerationAndGainsStopAtTheTop) {
+  Level([](GameControl& gc) {
+    gc.enableLifeGen = true;
+    gc.capLife = false;
+    gc.lifeRegenRate = 1e30f;
+    gc.playerLife = 5;
+  });
+  Seconds(1.1);
+  EXPECT_EQ(GameControl::GetPlayerLife(), 2147483647);
+  GameControl::GainLife(2147483647);
+  EXPECT_EQ(GameControl::GetPlayerLife(), 2147483647);
+  GameControl::LoseLife(-2147483647 - 1);
+  EXPECT_EQ(GameControl::GetPlayerLife(), 2147483647);
+  EXPECT_FALSE(GameControl::IsGameOver());
+}
+
 struct FieldHospital : vk::Component, PerkBonusSource {
   VK_COMPONENT(FieldHospital)
  public:

@@ -4,6 +4,8 @@
 // from a won level to the next.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -194,6 +196,49 @@ TEST_F(ResourceTest, GenerationPaysWholeUnitsOnScaledTime) {
   Seconds(1);
   EXPECT_EQ(Amounts(), (std::vector<int>{2, 1, 0}));
   EXPECT_EQ(events.back(), (std::vector<int>{0, 1, 0}));
+}
+
+// Amounts near the top of the int range stop there: a gain never wraps a
+// wallet round to nothing, a scaled gain never becomes a loss, and a spend
+// of the most negative amount is a gain that stops at the top too.
+TEST_F(ResourceTest, AmountsNearTheIntLimitSaturate) {
+  struct Case {
+    int start;
+    int amount;
+    bool spend;
+    bool useMul;
+    int want;
+  };
+  const Case cases[] = {
+      {INT_MAX - 5, 10, false, false, INT_MAX},
+      {INT_MAX, INT_MAX, false, true, INT_MAX},  // 2.5 x INT_MAX as a float
+      {100, INT_MAX, false, true, INT_MAX},
+      {10, INT_MIN, true, false, INT_MAX},
+      {10, INT_MAX, true, false, 0},
+      {INT_MAX, -INT_MAX, false, false, 0},
+  };
+  Manager([](ResourceManager& rm) { rm.startingValueList = {0, 0, 0}; });
+  PerkManager({1.5f, 0, 0});
+  for (const Case& c : cases) {
+    ResourceManager::SetResourceValue({c.start, 0, 0});
+    if (c.spend) ResourceManager::SpendResource({c.amount, 0, 0});
+    else ResourceManager::GainResource({c.amount, 0, 0}, nullptr, c.useMul);
+    EXPECT_EQ(Amounts()[0], c.want) << c.start << (c.spend ? " - " : " + ") << c.amount;
+  }
+}
+
+// Generation at rates no float can count down one by one pays at once and
+// stops at the top of the int range; the game goes on.
+TEST_F(ResourceTest, HugeGenerationRatesPayAtOnce) {
+  Manager([](ResourceManager& rm) {
+    rm.startingValueList = {0, 0, 0};
+    rm.enableRscGen = true;
+    rm.rscGenRateList = {1e30f, INFINITY, 3e9f};
+  });
+  Seconds(1.1);
+  EXPECT_EQ(Amounts(), (std::vector<int>{INT_MAX, INT_MAX, INT_MAX}));
+  Seconds(1);
+  EXPECT_EQ(Amounts(), (std::vector<int>{INT_MAX, INT_MAX, INT_MAX}));
 }
 
 TEST_F(ResourceTest, AShortGenerationListIsReportedAndTheRestGeneratesNothing) {

@@ -49,4 +49,30 @@ TEST(CommandLine, ExitCodes) {
   EXPECT_NE(RunGame("--help").out.find("--headless"), std::string::npos);
 }
 
+// Numbers past a flag's range, or no numbers at all, are refused with a
+// plain message (exit 2) instead of being cut to fit.
+TEST(CommandLine, NumbersOutOfRangeAreRefusedPlainly) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--frames abc", "expected a whole number from 0 to 9223372036854775807, got \"abc\""},
+      {"--frames 99999999999999999999", "got \"99999999999999999999\""},
+      {"--frames 1.5", "got \"1.5\""},
+      {"--seed 18446744073709551616", "got \"18446744073709551616\""},
+      {"--seed -1", "got \"-1\""},
+      {"--width 100000", "expected a whole number from 64 to 16384"},
+  };
+  for (const Case& c : cases) {
+    const velkin_test::ScratchDir dir("velkin-cli");
+    const RunResult r =
+        velkin_test::RunCommand(std::string(VELKIN_EXE) + " --data-dir " + dir.str() + " --headless " + c.args + " 2>&1");
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out.find("1.79769"), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(RunGame("--headless --frames 9223372036854775807 --seed 9223372036854775807 --help").code, 0);
+}
+
 }  // namespace

@@ -71,4 +71,41 @@ TEST_F(CheckContent, BrokenCopyFailsNamingFileAndPlace) {
   EXPECT_NE(r.output.find(": 2 problems"), std::string::npos) << r.output;
 }
 
+// Each broken folder fails the check with its problem named, and nothing
+// crashes on the way: a refused path, objects nested thousands deep, a wave
+// whose creep is no creep.
+TEST_F(CheckContent, EveryRefusalAndEveryUnspawnableWaveFails) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += R"({"children":[)";
+  deep += "{}";
+  for (int i = 0; i < 5000; ++i) deep += "]}";
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Prefabs/Out.json", R"({"name": "Out", "children": [{"template": "../../outside/Thing"}]})",
+       "refused resource path \"../../outside/Thing\""},
+      {"Prefabs/Deep.json", deep, "nested more than 64 deep"},
+      {"scenes/Level.json",
+       R"({"objects": [{"name": "Rock"}, {"name": "Path", "components": [{"type": "PathTD"}]},
+          {"name": "Waves", "components": [{"type": "SpawnManager", "fields": {
+           "waveList": [{"subWaveList": [{"unit": "Rock"}]}]}}]}]})",
+       "scenes/Level.json Waves SpawnManager.waveList[0].subWaveList[0]: its template is no creep"},
+  };
+  for (const Case& c : cases) {
+    const fs::path assets = work_ / "assets";
+    fs::remove_all(assets);
+    fs::create_directories(assets / "Prefabs");
+    fs::create_directories(assets / "scenes");
+    std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})";
+    std::ofstream(assets / c.file) << c.text;
+    const ExeRun r = RunCheck(assets.string(), work_);
+    EXPECT_EQ(r.code, 1) << c.file << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(": 0 problems"), std::string::npos) << r.output;
+  }
+}
+
 }  // namespace

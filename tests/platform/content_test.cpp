@@ -163,6 +163,45 @@ TEST_F(Content, ResourcePathsThatLeaveTheAssetsAreRefused) {
   EXPECT_NE(Resources::Load("Prefabs/Bullet.json"), nullptr);
 }
 
+// Objects nested thousands deep (a small file) are refused past a sane
+// depth with a problem, in a template and in a scene alike, instead of
+// running the loader off its stack.
+TEST_F(Content, DeepNestingIsRefusedWithAProblem) {
+  std::string deep;
+  const int levels = 20000;
+  for (int i = 0; i < levels; ++i) deep += R"({"name":"n","children":[)";
+  deep += "{}";
+  for (int i = 0; i < levels; ++i) deep += "]}";
+  ASSERT_LT(deep.size(), 1u << 20);
+
+  GameObject* t = Resources::BuildTemplateText(deep, "Prefabs/Deep.json");
+  ASSERT_NE(t, nullptr);
+  int depth = 0;
+  for (GameObject* g = t; !g->children().empty(); g = g->children().front()) ++depth;
+  EXPECT_EQ(depth, 64);
+  ASSERT_FALSE(Resources::report().empty());
+  EXPECT_NE(Resources::report().problems().back().what.find("nested more than 64 deep"), std::string::npos);
+  DestroyImmediate(t);
+
+  Resources::ClearReport();
+  SceneManager::CreateEmpty("Deep");
+  Resources::BuildSceneText(R"({"objects": [)" + deep + "]}", "scenes/Deep.json");
+  ASSERT_FALSE(Resources::report().empty());
+  EXPECT_EQ(Resources::report().problems().back().file, "scenes/Deep.json");
+  Resources::ClearReport();
+}
+
+// Every refused path counts as a problem of the run, so the content check
+// that meets one fails.
+TEST_F(Content, ARefusedPathIsAProblem) {
+  Resources::ClearReport();
+  EXPECT_FALSE(Resources::Resolve("../outside/Secret"));
+  ASSERT_EQ(Resources::report().count(), 1u);
+  EXPECT_EQ(Resources::report().problems()[0].file, "../outside/Secret");
+  EXPECT_EQ(Resources::report().problems()[0].what, "refused resource path: it steps out with \"..\"");
+  Resources::ClearReport();
+}
+
 TEST_F(Content, TemplateIsBuiltOnceWithItsReferences) {
   Write("Prefabs/Bullet.json", kBullet);
   Write("Prefabs/Sentry.json", kSentry);
@@ -379,6 +418,7 @@ TEST_F(Scenes, MissingAndBrokenScenesFailWithAReason) {
       "scenes/Nowhere.json: missing file",
       "scenes/Torn.json /objects: expected a list, got an object",
       "scenes/Torn.json /lights: unknown key \"lights\" of a scene (objects)",
+                "scenes/../Menu: refused resource path: it steps out with \"..\"",
   }));
 }
 

@@ -16,6 +16,7 @@
 #include "platform/physics.h"
 #include "platform/player_store.h"
 #include "support/td_level.h"
+#include "units/score_counter.h"
 
 namespace {
 
@@ -108,6 +109,14 @@ TEST_F(Creeps, KilledCreepPaysOnceAndCountsItsCategory) {
 
 
 // A creep of no category is no kill anyone counts.
+// A lifetime counter at the top of the int range stays there.
+TEST_F(Creeps, KillCounterAtTheIntLimitStaysThere) {
+  vk::Store().SetString("TankDestroyedCount", "2147483646");
+  EXPECT_EQ(td::ScoreCounter::Add("TankDestroyedCount", 5), 2147483647);
+  EXPECT_EQ(td::ScoreCounter::Add("TankDestroyedCount"), 2147483647);
+  EXPECT_EQ(vk::Store().GetString("TankDestroyedCount"), "2147483647");
+}
+
 TEST_F(Creeps, DefaultCategoryChangesNoStoredCounter) {
   UnitCreep* tmpl = nullptr;
   StraightLevel(5, tmpl);

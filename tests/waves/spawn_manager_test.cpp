@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/velkin.h"
 #include "platform/input.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/time.h"
 #include "platform/player_store.h"
 #include "platform/script.h"
 #include "support/td_level.h"
@@ -201,6 +205,76 @@ TEST_F(Waves, ScriptedNextWavePressesTheSpawnButton) {
   EXPECT_TRUE(bad.Parse("frame 1 next level\n", "bad.txt"));
   bad.Update(input, 1, 0);
   EXPECT_TRUE(bad.failed());
+}
+
+}  // namespace
+
+namespace {
+
+// A first wave that cannot spawn, or whose timers would stand the level
+// still, is reported as a problem of the scene naming its field, and a
+// running level skips it with one warning: the second, sound wave still
+// comes and, once killed, wins the level.
+TEST_F(Waves, AWaveThatCannotSpawnIsReportedAndSkipped) {
+  enum class Fault { NoTemplate, NotACreep, NoSubWave, NoPath, HugeDelay, HugeInterval, NaNDelay };
+  struct Case {
+    Fault fault;
+    const char* field;  // the problem's place ends so
+    const char* warning;  // the one warning of the skip, if any
+    int warnings;
+  };
+  const Case cases[] = {
+      {Fault::NoTemplate, "waveList[0].subWaveList[0]", "no creep template", 1},
+      {Fault::NotACreep, "waveList[0].subWaveList[0]", "no creep (it has no UnitCreep)", 1},
+      {Fault::NoSubWave, "waveList[0].subWaveList", "has no sub-wave", 1},
+      {Fault::NoPath, "waveList[0].subWaveList[0]", "no path to walk", 2},  // no wave has one
+      {Fault::HugeDelay, "waveList[0].subWaveList[0].delay", nullptr, 0},
+      {Fault::HugeInterval, "waveList[0].subWaveList[0].interval", nullptr, 0},
+      {Fault::NaNDelay, "waveList[0].subWaveList[0].delay", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    vk::Resources::ClearReport();
+    vk::LogCapture log;
+    td::UnitCreep* creep = nullptr;
+    TdLevel::Load(20, [&] {
+      creep = TdLevel::CreepTemplate();
+      td::PathTD* path = c.fault == Fault::NoPath ? nullptr : TdLevel::Path({{0, 0, 0}, {0, 0, 30}});
+      td::Wave broken = TdLevel::OneGroup(creep, 2, 1, 10);
+      td::SubWave& sw = broken.subWaveList[0];
+      switch (c.fault) {
+        case Fault::NoTemplate: sw.unit = nullptr; break;
+        case Fault::NotACreep: sw.unit = vk::GameObject::CreateDetached("Rock"); break;
+        case Fault::NoSubWave: broken.subWaveList.clear(); break;
+        case Fault::NoPath: break;
+        case Fault::HugeDelay: sw.delay = 1e38f; break;
+        case Fault::HugeInterval: sw.interval = 1e38f; break;
+        case Fault::NaNDelay: sw.delay = std::nanf(""); break;
+      }
+      td::Wave sound = TdLevel::OneGroup(creep, 1, 1, 10);
+      SpawnManager* sm = TdLevel::Spawner(path, {broken, sound});
+      sm->spawnMode = Mode::WaveCleared;
+    });
+    bool named = false;
+    for (const vk::ContentProblem& p : vk::Resources::report().problems())
+      named = named || (p.file == "scenes/Level.json" && p.place.ends_with(c.field));
+    EXPECT_TRUE(named) << "no problem names " << c.field;
+
+    SpawnManager::Spawn();
+    vk::Time::SetTimeScale(60);  // a minute of game time a second: the longest wait is an hour
+    for (int minute = 0; minute < 62 && !td::GameControl::IsGameOver(); ++minute) {
+      TdLevel::Seconds(1);
+      KillAll();
+    }
+    EXPECT_TRUE(td::GameControl::HasPlayerWon());
+    if (c.warning) {
+      int warned = 0;
+      for (const auto& e : log.Entries())
+        if (e.text.find(c.warning) != std::string::npos && e.text.rfind("SpawnManager: wave", 0) == 0) ++warned;
+      EXPECT_EQ(warned, c.warnings);
+    }
+    vk::Engine::Shutdown();
+  }
 }
 
 }  // namespace
