@@ -292,9 +292,10 @@ void GameControl::GainLife(int value) {
 void GameControl::LoseLife(int lifeCost) {
   GameControl* gc = Live();
   if (!gc) return;
-  gc->playerLife = std::max(0, vk::SaturatingAdd(gc->playerLife, lifeCost == INT_MIN ? INT_MAX : -lifeCost));
+  const int change = lifeCost == INT_MIN ? INT_MAX : -lifeCost;  // the most negative cost has no negation
+  gc->playerLife = std::max(0, vk::SaturatingAdd(gc->playerLife, change));
   gc->PublishRunReport();
-  Velkin::OnLife(-lifeCost);
+  Velkin::OnLife(change);
   if (gc->playerLife <= 0) GameOver(false);
 }
 
