@@ -377,7 +377,7 @@ void FillTypeInfo(TypeInfo& t) {
 // Declares the designer-set fields of a record or component type T in its
 // .cpp file: `VK_FIELDS(UnitStat, f) { f.Add("damageMin", &UnitStat::damageMin); }`.
 // T may be qualified (`VK_FIELDS(td::UnitStat, f)`).
-#define VK_FIELDS(T, f) VK_FIELDS_AT_(T, f, __LINE__)
+#define VK_FIELDS(T, f) VK_FIELDS_AT_(T, f, __COUNTER__)
 #define VK_FIELDS_AT_(T, f, line) VK_FIELDS_AT2_(T, f, line)
 #define VK_FIELDS_AT2_(T, f, line)                                                          \
   static void vkDeclareFields_##line(::vk::Fields<T>& f);                                   \
@@ -387,7 +387,7 @@ void FillTypeInfo(TypeInfo& t) {
 
 // Names the values of an enumeration, in order from 0, or with explicit
 // values: `VK_ENUM(TowerType_, Turret, AOE, Support)`, `VK_ENUM(Mode, Off = 0, On = 2)`.
-#define VK_ENUM(E, ...) VK_ENUM_AT_(E, __LINE__, __VA_ARGS__)
+#define VK_ENUM(E, ...) VK_ENUM_AT_(E, __COUNTER__, __VA_ARGS__)
 #define VK_ENUM_AT_(E, line, ...) VK_ENUM_AT2_(E, line, __VA_ARGS__)
 #define VK_ENUM_AT2_(E, line, ...)                                   \
   [[maybe_unused]] static const bool vkEnumRegistered_##line =       \

@@ -63,7 +63,9 @@ bool RegisterComponentType(const char* name, void (*declare)(Fields<T>&)) {
 
 }  // namespace vk
 
-#define VK_REGISTER_COMPONENT(T, f) VK_REGISTER_COMPONENT_AT_(T, f, __LINE__)
+// The statics it makes are numbered by __COUNTER__, so files compiled together
+// in one batch never clash.
+#define VK_REGISTER_COMPONENT(T, f) VK_REGISTER_COMPONENT_AT_(T, f, __COUNTER__)
 #define VK_REGISTER_COMPONENT_AT_(T, f, line) VK_REGISTER_COMPONENT_AT2_(T, f, line)
 #define VK_REGISTER_COMPONENT_AT2_(T, f, line)                                               \
   static void vkDeclareComponent_##line(::vk::Fields<T>& f);                                 \

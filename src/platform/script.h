@@ -105,7 +105,7 @@ class ScriptRunner {
 
 }  // namespace vk
 
-#define VK_SCRIPT_COMMAND(name, usage, kinds) VK_SCRIPT_COMMAND_AT_(name, usage, kinds, __LINE__)
+#define VK_SCRIPT_COMMAND(name, usage, kinds) VK_SCRIPT_COMMAND_AT_(name, usage, kinds, __COUNTER__)
 #define VK_SCRIPT_COMMAND_AT_(name, usage, kinds, line) VK_SCRIPT_COMMAND_AT2_(name, usage, kinds, line)
 #define VK_SCRIPT_COMMAND_AT2_(name, usage, kinds, line)                                        \
   static std::string vkScriptCommand_##line(const ::vk::ScriptCall& call);                     \
