@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/audio_recorder.h"
 #include "platform/engine.h"
 #include "platform/game_services.h"
 #include "platform/input.h"
@@ -203,6 +204,7 @@ int Run(const Options& opt) {
 
   std::unique_ptr<vk::Backend> backend;
   vk::HeadlessBackend* clock = nullptr;
+  vk::RecordingAudioOutput recorder;
   if (!opt.headless) {
 #if VELKIN_HAVE_GL
     vk::gl::BackendOptions w;
@@ -225,6 +227,8 @@ int Run(const Options& opt) {
 #endif
   } else {
     if (!opt.screenshot.empty()) std::fprintf(stderr, "velkin-td: --screenshot needs a window (or SDL_VIDEODRIVER=offscreen); ignored with --headless\n");
+    // No window, no sound: what the game would play is written down.
+    recorder.Install();
     auto headless = std::make_unique<vk::HeadlessBackend>();
     clock = headless.get();
     backend = std::move(headless);
@@ -261,6 +265,7 @@ int Run(const Options& opt) {
   vk::run_report::SetNumber("simSeconds", std::round(vk::Time::timeD() * 1e6) / 1e6);
   vk::run_report::SetString("scene", sceneName);
   vk::Engine::Shutdown();
+  if (opt.headless) vk::run_report::SetRaw("sounds", recorder.CountsJson());
   vk::Input::instance = nullptr;
   vk::Services().Close();
   vk::Store().Close();

@@ -1,5 +1,7 @@
 #include "fps/fps_weapon.h"
 
+#include "camera_audio/audio_manager.h"
+
 #include <algorithm>
 
 #include "core/object_pool.h"
@@ -22,11 +24,9 @@ namespace {
 // the stats and perks say.
 constexpr float kWeaponShortestWait = 0.05f;
 
-// One reload sound, heard at the listener's volume.
+// One reload sound, on the audio manager's effect sources at the effects volume.
 void PlayReloadSound(const std::string& clipName) {
-  if (clipName.empty() || !vk::AudioOutput::instance) return;
-  if (const auto clip = vk::SoundClip(clipName))
-    vk::AudioOutput::instance->Play(*clip, vk::AudioListener::volume(), false);
+  if (!clipName.empty()) AudioManager::PlaySound(clipName);
 }
 
 }  // namespace

@@ -144,6 +144,8 @@ const Recipe kRecipes[] = {
     {"snd_energy_full", {{S, 220, 330, 0.0f, 0.35f, 0.25f, 1}, {S, 1320, 1320, 0.3f, 0.3f, 0.3f, 7}}},
     {"snd_fps_mode", {{W, 200, 600, 0.0f, 0.7f, 0.18f, 1.5f, 0.03f}}},
     {"snd_weapon_switch", {{N, 5000, 5000, 0.0f, 0.02f, 0.4f, 80}, {N, 5000, 5000, 0.1f, 0.02f, 0.4f, 80}}},
+    // The interface's click: a short woody tick.
+    {"snd_ui_click", {{T, 1800, 1200, 0.0f, 0.04f, 0.3f, 60}, {N, 6000, 6000, 0.0f, 0.015f, 0.15f, 120}}},
     {"snd_perk", {{T, 523, 523, 0.0f, 0.7f, 0.2f, 3}, {T, 659, 659, 0.05f, 0.7f, 0.2f, 3},
                   {T, 784, 784, 0.1f, 0.7f, 0.2f, 3}, {S, 2093, 2637, 0.3f, 0.3f, 0.15f, 8}}},
     {"snd_sentry_shot", {{N, 0, 0, 0.0f, 0.04f, 0.6f, 60}, {Q, 180, 150, 0.0f, 0.05f, 0.3f, 60}}},
@@ -257,7 +259,7 @@ std::shared_ptr<AudioClip> SynthesizeClip(std::string_view name) {
     for (float v : mix) clip->samples.push_back(std::int16_t(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f)));
     return clip;
   }
-  return nullptr;
+  return SynthesizeMusic(name);
 }
 
 std::shared_ptr<AudioClip> LoadSound(const std::string& soundsDir, std::string_view name, std::string* error) {

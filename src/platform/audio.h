@@ -39,8 +39,12 @@ class AudioClip {
 };
 
 // The game's synthesised sounds by clip name ("snd_sentry_shot",
-// "snd_wave_start", ...); nullptr for a name it has no recipe for.
+// "snd_wave_start", ..., and the music, "music_base_march", ...); nullptr
+// for a name it has no recipe for.
 [[nodiscard]] std::shared_ptr<AudioClip> SynthesizeClip(std::string_view name);
+// The music alone (platform/music_synth.cpp): three loops of about ninety
+// seconds, composed on a beat grid; nullptr for any other name.
+[[nodiscard]] std::shared_ptr<AudioClip> SynthesizeMusic(std::string_view name);
 // The clip `name`: the WAV file `<soundsDir>/<name>.wav` when there is one,
 // else the synthesised sound; nullptr (with a message) when neither exists.
 [[nodiscard]] std::shared_ptr<AudioClip> LoadSound(const std::string& soundsDir, std::string_view name,

@@ -143,7 +143,28 @@ def managers(m):
             "startWithFullEnergy": False, "onlyChargeOnSpawn": True, "energyRate": 0.5, "fullEnergy": 100,
             "unavailableIDList": [], "defaultIndicator": {"res": "Prefabs/Effects/AbilityMarker"}})]),
         fps_rig(),
+        audio_manager(m),
     ]
+
+
+# The map's own music comes first; the manager of the first map played
+# lives on through the next ones and plays the rest of the list after it.
+MUSIC = {"Military Base": "music_base_march", "Military Base Sand": "music_desert_drive", "Sunny": "music_meadow"}
+
+
+def audio_manager(m):
+    own = MUSIC.get(m["caption"], "music_base_march")
+    music = [own] + [t for t in ("music_base_march", "music_desert_drive", "music_meadow") if t != own]
+    return obj("AudioManager", components=[component("AudioManager", {
+        "dontDestroyOnLoad": True, "playMusic": True, "shuffle": False, "musicList": music,
+        "gameWonSound": "snd_game_won", "gameLostSound": "snd_game_lost", "lostLifeSound": "snd_life_lost",
+        "newWaveSound": "snd_wave_start", "waveClearedSound": "snd_wave_cleared",
+        "creepReachDestinationSound": "snd_breach", "towerDestroyedSound": "snd_tower_destroyed",
+        "towerConstructedSound": "snd_build_done", "towerConstructingSound": "snd_build_start",
+        "towerSoldSound": "snd_sell", "towerUpgradedSound": "snd_upgrade",
+        "abilityActivatedSound": "snd_ability_cast", "energyFullSound": "snd_energy_full",
+        "fpsModeSound": "snd_fps_mode", "fpsReloadSound": "", "fpsSwitchWeaponSound": "snd_weapon_switch",
+        "perkPurchasedSound": "snd_perk", "buttonClickSound": "snd_ui_click"})])
 
 
 def fps_rig():
