@@ -4,6 +4,7 @@
 // element stretched over its parent.
 #pragma once
 
+#include "camera_audio/audio_manager.h"
 #include "platform/component.h"
 #include "platform/ui/pointer_events.h"
 
@@ -65,7 +66,9 @@ class UIItemCallback : public vk::Component, public vk::ui::PointerHandler {
     if (exitCB) exitCB(Self());
   }
   void OnPointerDown(const vk::ui::PointerEventData& e) override {
-    if (downCB) downCB(Self(), e.pointerId);
+    if (!downCB) return;
+    AudioManager::PlayButtonClickSound();
+    downCB(Self(), e.pointerId);
   }
   void OnPointerUp(const vk::ui::PointerEventData& e) override {
     if (upCB) upCB(Self(), e.pointerId);

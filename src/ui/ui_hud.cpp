@@ -1,6 +1,7 @@
 #include "ui/ui_hud.h"
 
 #include "abilities/perk_manager.h"
+#include "camera_audio/audio_manager.h"
 #include "core/game_control.h"
 #include "core/resource_manager.h"
 #include "core/velkin.h"
@@ -72,6 +73,7 @@ void UIHUD::Bind(vk::GameObject* obj, void (UIHUD::*handler)()) {
   if (!b) return;
   vk::Handle<UIHUD> self(this);
   b->AddOnClick([self, handler] {
+    AudioManager::PlayButtonClickSound();
     if (UIHUD* h = self.get()) (h->*handler)();
   });
 }

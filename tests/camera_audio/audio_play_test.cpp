@@ -1,6 +1,7 @@
 // "Military Base" played with no window: the closing line lists every clip
-// the game would have played, so a script that builds a tower and calls the
-// first wave hears the music, the build and the horn of the wave.
+// the game would have played, so a player who builds a tower from the bar
+// and calls the first wave hears the music, two button clicks, the build and
+// the horn of the wave.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,8 +25,11 @@ int CountOf(const std::string& report, const std::string& clip) {
 
 TEST(AudioPlay, AScriptedStartIsHeard) {
   const velkin_test::ScratchDir dir("velkin-audio");
-  std::ofstream(dir.path() / "s.txt") << "at 0.5 build SentryGun -15.75 20.75\n"
-                                         "at 4 next wave\n";
+  // A tile of the pad left of the middle, the bar's first button (Sentry
+  // Gun), then the HUD's button that calls the first wave.
+  std::ofstream(dir.path() / "s.txt") << "frame 10 click 530 440\n"
+                                         "frame 20 click 444 66\n"
+                                         "frame 240 click 974 693\n";
   const auto run = velkin_test::RunCommand(std::string("\"") + VELKIN_EXE +
                                            "\" --headless --seed 5 --scene \"Military Base\" --frames 600 --data-dir \"" +
                                            dir.str() + "/data\" --script \"" + dir.str() + "/s.txt\" 2>&1");
@@ -35,6 +39,7 @@ TEST(AudioPlay, AScriptedStartIsHeard) {
   EXPECT_EQ(CountOf(report, "snd_build_start"), 1) << report;
   EXPECT_EQ(CountOf(report, "snd_build_done"), 1) << report;
   EXPECT_EQ(CountOf(report, "snd_wave_start"), 1) << report;
+  EXPECT_EQ(CountOf(report, "snd_ui_click"), 2) << report;  // the two buttons, not the tile
   EXPECT_EQ(CountOf(report, "snd_game_won"), 0) << report;
   // No sound device is no problem, and no line about it either: the run
   // records, it does not try to play.
