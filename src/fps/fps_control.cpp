@@ -1,5 +1,7 @@
 #include "fps/fps_control.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include <glm/geometric.hpp>
@@ -15,6 +17,7 @@
 #include "platform/mathf.h"
 #include "platform/random.h"
 #include "platform/registry.h"
+#include "platform/run_report.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "units/unit_tower.h"
@@ -191,7 +194,9 @@ void FPSControl::SelectWeapon_(int val) {
   else if (currentWeaponID >= n) currentWeaponID = 0;
   currentWeapon = weaponList[std::size_t(currentWeaponID)];
   currentWeapon->gameObject()->SetActive(true);
+  ++switches_;
   Velkin::OnFPSSwitchWeapon();
+  PublishReport();
 }
 
 /*
@@ -226,7 +231,9 @@ void FPSControl::Fire_() {
   FPSWeapon* w = currentWeapon.get();
   if (!w || !w->Fire()) return;
   Recoil(w->recoil);
+  ++shotsFired_;
   Velkin::OnFPSShoot();
+  PublishReport();
 }
 
 void FPSControl::Reload() {
@@ -350,6 +357,8 @@ void FPSControl::Show_(UnitTower& tower) {
   if (main) thisT->SetRotation(main->transform().rotation());
   ShowRigPointer(false);
   isInFPSMode = true;
+  ++timesTaken_;
+  PublishReport();
   Velkin::OnFPSMode(true);
   thisObj->SetActive(true);
   StopRoutine(flight_);  // a flight out still running ends where it is
@@ -362,8 +371,17 @@ void FPSControl::Hide() {
 
 // Leaving flies the view back from wherever it is, also from halfway in;
 // leaving a mode the player is not in does nothing.
+void FPSControl::PublishReport() const {
+  const FPSWeapon* w = currentWeapon.get();
+  vk::run_report::SetRaw("fps", fmt::format("{{\"taken\": {}, \"shots\": {}, \"switches\": {}, \"weapon\": \"{}\", "
+                                            "\"ammo\": {}, \"clip\": {}}}",
+                                            timesTaken_, shotsFired_, switches_, w ? w->weaponName : "",
+                                            w ? w->GetCurrentAmmo() : 0, w ? w->GetClipSize() : 0));
+}
+
 void FPSControl::Hide_() {
   if (!isInFPSMode) return;
+  PublishReport();
   ShowRigPointer(true);
   isInFPSMode = false;
   Velkin::OnFPSMode(false);

@@ -108,7 +108,14 @@ class FPSControl : public vk::Component, public StartupHook {
   vk::Routine RecoilRoutine();
   vk::Routine ShakeRoutine();
 
+  // The run report's "fps": how often the player took a gun, fired and
+  // switched, and the weapon in hand with its rounds.
+  void PublishReport() const;
+
   vk::RoutineId flight_;  // the flight in or out now running, if any
+  int timesTaken_ = 0;
+  int shotsFired_ = 0;
+  int switches_ = 0;
 };
 
 }  // namespace td
