@@ -501,7 +501,17 @@ def interface(m):
     settings = m.get("interface")
     if settings:
         o["components"] = [c for c in [component("UIMainControl", settings)] if c]
+    panels = [{"template": "Prefabs/UI/" + name} for name in PANELS
+              if os.path.isfile(os.path.join(ROOT, "assets", "Prefabs", "UI", name + ".json"))]
+    if panels:
+        o["children"] = panels
     return [o]
+
+
+# The panels of the game screen (tools/content/make_panels.py), drawn in
+# this order over the HUD: the tower panel and the first-person panel
+# beneath the modal screens.
+PANELS = ["TowerView", "FPSPanel", "PerkMenu", "PauseMenu", "Options", "GameOver"]
 
 
 def scene(m):

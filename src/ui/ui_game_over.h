@@ -1,0 +1,58 @@
+// UIGameOver: the end of a level: whether it was cleared or lost, the waves
+// cleared and the map's score, the next-level, restart and menu buttons, and
+// the way to the leaderboards and achievements. Showing it closes the
+// game's books: the score-service signal pulses to GameOver, so the map's
+// score and the kill counters are submitted, and the advertising hook runs.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/handle.h"
+
+namespace vk {
+class GameObject;
+namespace ui {
+class CanvasGroup;
+class Text;
+}  // namespace ui
+}  // namespace vk
+
+namespace td {
+
+class UIGameOver : public vk::Component {
+  VK_COMPONENT(UIGameOver)
+
+ public:
+  vk::GameObject* thisObj = nullptr;
+  vk::ui::CanvasGroup* canvasGroup = nullptr;
+  static inline vk::Handle<UIGameOver> instance;
+  vk::ui::Text* lbTitle = nullptr;
+  vk::ui::Text* lbWaves = nullptr;           // "Waves cleared: 4"
+  vk::ui::Text* lbScore = nullptr;           // "Score on Sunny: 4"
+  vk::GameObject* buttonNext = nullptr;
+  vk::GameObject* buttonRestart = nullptr;
+  vk::GameObject* buttonMenu = nullptr;
+  vk::GameObject* buttonLeaderboard = nullptr;
+  vk::GameObject* buttonAchievement = nullptr;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  static void Show(bool won);
+  static void Hide();
+  [[nodiscard]] static bool IsOn();
+  [[nodiscard]] static bool InScene();
+  void Show_(bool won);
+  void Hide_();
+
+  void OnNextButton();
+  void OnRestartButton();
+  void OnMenuButton();
+  void OnLeaderboardButton();
+  void OnAchievementButton();
+
+ private:
+  bool isOn_ = false;
+};
+
+}  // namespace td

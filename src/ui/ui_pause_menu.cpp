@@ -1,0 +1,112 @@
+#include "ui/ui_pause_menu.h"
+
+#include "core/game_control.h"
+#include "platform/game_object.h"
+#include "platform/registry.h"
+#include "ui/panel_buttons.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_transform.h"
+#include "ui/ui_main_control.h"
+#include "ui/ui_options.h"
+#include "ui/ui_screens.h"
+
+namespace td {
+
+// ============================================================ modal screens
+
+void ModalScreen::Init(vk::Component& owner) {
+  owner_ = &owner;
+  vk::GameObject* obj = owner.gameObject();
+  canvasGroup_ = obj->GetComponent<vk::ui::CanvasGroup>();
+  if (!canvasGroup_) canvasGroup_ = obj->AddComponent<vk::ui::CanvasGroup>();
+  canvasGroup_->alpha = 0;
+  canvasGroup_->interactable = false;
+  canvasGroup_->blocksRaycasts = false;
+  if (auto* rt = obj->GetComponent<vk::ui::RectTransform>()) rt->SetAnchoredPosition({0, 99999});
+  else obj->transform().SetLocalPosition(glm::vec3(0, 99999, 0));
+}
+
+void ModalScreen::Show() {
+  if (park_.valid()) {
+    owner_->StopRoutine(park_);
+    park_ = {};
+  }
+  canvasGroup_->interactable = true;
+  canvasGroup_->blocksRaycasts = true;
+  owner_->transform().SetLocalPosition(glm::vec3(0));
+  UIMainControl::FadeIn(canvasGroup_, 0.25f, nullptr);
+}
+
+void ModalScreen::Hide() {
+  UIMainControl::FadeOut(canvasGroup_, 0.25f, nullptr);
+  if (park_.valid()) owner_->StopRoutine(park_);
+  park_ = owner_->StartRoutine(DelayedPark());
+}
+
+vk::Routine ModalScreen::DelayedPark() {
+  co_await vk::WaitSeconds(0.25);
+  park_ = {};
+  canvasGroup_->interactable = false;
+  canvasGroup_->blocksRaycasts = false;
+  owner_->transform().SetLocalPosition(glm::vec3(-5000, -5000, 0));
+}
+
+// ============================================================ the pause menu
+
+void UIPauseMenu::Awake() {
+  instance = vk::Handle<UIPauseMenu>(this);
+  thisObj = gameObject();
+  rectT = thisObj->GetComponent<vk::ui::RectTransform>();
+  screen_.Init(*this);
+  canvasGroup = screen_.group();
+}
+
+void UIPauseMenu::Start() {
+  OnButtonClick(butResumeObj, [this] { OnResumeButton(); });
+  OnButtonClick(butRestartObj, [this] { OnRestartButton(); });
+  OnButtonClick(butOptionObj, [this] { OnOptionButton(); });
+  OnButtonClick(butMenuObj, [this] { OnMenuButton(); });
+}
+
+void UIPauseMenu::OnDestroy() {
+  if (instance.get() == this) instance = {};
+}
+
+void UIPauseMenu::Show() {
+  if (UIPauseMenu* m = instance.get()) m->Show_();
+}
+void UIPauseMenu::Hide() {
+  if (UIPauseMenu* m = instance.get()) m->Hide_();
+}
+bool UIPauseMenu::IsOn() { return instance && instance->isOn_; }
+bool UIPauseMenu::InScene() { return bool(instance); }
+
+[[maybe_unused]] static const bool kPausePlugged =
+    (UIScreens::pauseMenu = {&UIPauseMenu::InScene, &UIPauseMenu::Show, &UIPauseMenu::Hide, &UIPauseMenu::IsOn}, true);
+
+void UIPauseMenu::Show_() {
+  isOn_ = true;
+  screen_.Show();
+}
+
+void UIPauseMenu::Hide_() {
+  isOn_ = false;
+  UIOptions::Hide();
+  screen_.Hide();
+}
+
+void UIPauseMenu::OnResumeButton() { UIMainControl::ResumeGame(); }
+void UIPauseMenu::OnRestartButton() { GameControl::RestartScene(); }
+void UIPauseMenu::OnMenuButton() { GameControl::LoadMainMenu(); }
+// The options open over the pause menu; their back button returns here.
+void UIPauseMenu::OnOptionButton() { UIOptions::Show(); }
+
+VK_REGISTER_COMPONENT(td::UIPauseMenu, f) {
+  f.Add("butResumeObj", &UIPauseMenu::butResumeObj);
+  f.Add("butRestartObj", &UIPauseMenu::butRestartObj);
+  f.Add("butOptionObj", &UIPauseMenu::butOptionObj);
+  f.Add("butMenuObj", &UIPauseMenu::butMenuObj);
+}
+
+}  // namespace td
