@@ -373,6 +373,10 @@ std::string TowerReportText(std::string_view s) {
 }
 }  // namespace
 
+void GameControl::ReportTowers() {
+  if (const GameControl* gc = Live()) gc->PublishTowers();
+}
+
 // Towers in scene order, as the closing line of a run lists them:
 // [{"name": "Sentry Gun", "level": 2}, ...]. Samples of the build bar and
 // towers on their way out are left out.
@@ -382,7 +386,9 @@ void GameControl::PublishTowers(const UnitTower* leaving) const {
   for (const UnitTower* t : vk::FindObjectsOfType<UnitTower>()) {
     if (t == leaving || t->IsSampleTower() || t->IsDestroyed()) continue;
     if (json.size() > 1) json += ", ";
-    json += fmt::format("{{\"name\": \"{}\", \"level\": {}}}", TowerReportText(t->unitName), t->GetLevel());
+    json += fmt::format("{{\"name\": \"{}\", \"level\": {}", TowerReportText(t->unitName), t->GetLevel());
+    if (t->directionalTargeting) json += fmt::format(", \"scanAngle\": {}", int(t->dirScanAngle));
+    json += "}";
   }
   json += "]";
   vk::run_report::SetRaw("towers", json);

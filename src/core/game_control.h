@@ -151,6 +151,9 @@ class GameControl : public vk::Component {
   static void Achievements(int a_levelNumber, const std::string& a_ModeGame);
   static void LeaderBoards(const std::string& a_ModeGame);
 
+  // Brings the run report's list of towers up to date (a tower turned).
+  static void ReportTowers();
+
   // ---- the GameState signal line
   [[nodiscard]] GameState GameStateProperty() const noexcept { return gameState_; }
   void SetGameStateProperty(GameState value);

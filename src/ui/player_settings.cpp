@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "platform/player_store.h"
+#include "platform/audio.h"
 #include "platform/screen.h"
+#include "platform/ui/canvas_scaler.h"
+#include "ui/ui_main_control.h"
 
 namespace td {
 
@@ -36,20 +39,34 @@ void PlayerSettings::Save() const {
   store.SetInt(kShadowQualityKey, std::clamp(shadowQuality, 0, 2));
 }
 
-void PlayerSettings::ApplyVolumes() const {}
+// The effects are heard at the listener's volume; music has no player yet.
+void PlayerSettings::ApplyVolumes() const { vk::AudioListener::SetVolume(float(sfxVolume) / 100.0f); }
 
 void PlayerSettings::ApplyFullscreen() const { vk::Screen::SetFullscreen(fullscreen); }
 
-void PlayerSettings::ApplyUIScale() const {}
+// The main control sizes its canvases from the stored scale as the scene
+// starts; a change in play resizes them from the old scale to the new.
+void PlayerSettings::RescaleInterface(int fromPercent, int toPercent) {
+  UIMainControl* mc = UIMainControl::instance.get();
+  if (!mc || fromPercent <= 0 || toPercent <= 0 || fromPercent == toPercent) return;
+  const float ratio = float(toPercent) / float(fromPercent);
+  for (auto& h : mc->scalerList) {
+    vk::ui::CanvasScaler* s = h.get();
+    if (!s) continue;
+    if (s->uiScaleMode == vk::ui::ScaleMode::ConstantPixelSize) s->scaleFactor *= ratio;
+    else s->referenceResolution /= ratio;
+  }
+}
 
-void PlayerSettings::ApplyTouchMode() const {}
+void PlayerSettings::ApplyTouchMode() const {
+  if (UIMainControl* mc = UIMainControl::instance.get()) mc->touchMode = touchMode;
+}
 
 void PlayerSettings::ApplyShadowQuality() const {}
 
 void PlayerSettings::ApplyAll() const {
   ApplyVolumes();
   ApplyFullscreen();
-  ApplyUIScale();
   ApplyTouchMode();
   ApplyShadowQuality();
 }

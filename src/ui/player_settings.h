@@ -5,8 +5,9 @@
 // Load reads the stored values (a missing or out-of-range value reads as its
 // default, or is clamped into its range); Save writes them back. The Apply
 // operations hand each setting to the part of the game that uses it; the
-// executable applies the stored settings once before the first scene, the
-// options panel applies each change the moment the player makes it.
+// executable applies the stored settings once before the first scene (the
+// main control reads the interface size and touch layout as its scene
+// starts), the options panel applies each change the moment it is made.
 #pragma once
 
 namespace td {
@@ -38,7 +39,8 @@ struct PlayerSettings {
   // Each setting into the part of the game that uses it.
   void ApplyVolumes() const;
   void ApplyFullscreen() const;
-  void ApplyUIScale() const;
+  // Resizes the interface in play from one scale to another (percent).
+  static void RescaleInterface(int fromPercent, int toPercent);
   void ApplyTouchMode() const;
   void ApplyShadowQuality() const;
   // All of the above, as a new run starts.

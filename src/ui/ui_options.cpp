@@ -34,7 +34,7 @@ std::string UIOptions::ShadowText(int quality) {
 
 void UIOptions::Awake() {
   instance = vk::Handle<UIOptions>(this);
-  screen_.Init(*this);
+  screen_.Init(*this, true);
 }
 
 void UIOptions::Start() {
@@ -101,9 +101,10 @@ void UIOptions::OnFullscreenButton() {
 }
 
 void UIOptions::OnUIScaleButton(int direction) {
+  const int before = settings_.uiScale;
   settings_.uiScale = std::clamp(settings_.uiScale + direction * std::max(uiScaleStep, 1), PlayerSettings::kMinUIScale,
                                  PlayerSettings::kMaxUIScale);
-  settings_.ApplyUIScale();
+  PlayerSettings::RescaleInterface(before, settings_.uiScale);
   Changed();
 }
 

@@ -15,8 +15,9 @@ namespace td {
 
 // ============================================================ modal screens
 
-void ModalScreen::Init(vk::Component& owner) {
+void ModalScreen::Init(vk::Component& owner, bool realTime) {
   owner_ = &owner;
+  realTime_ = realTime;
   vk::GameObject* obj = owner.gameObject();
   canvasGroup_ = obj->GetComponent<vk::ui::CanvasGroup>();
   if (!canvasGroup_) canvasGroup_ = obj->AddComponent<vk::ui::CanvasGroup>();
@@ -45,7 +46,8 @@ void ModalScreen::Hide() {
 }
 
 vk::Routine ModalScreen::DelayedPark() {
-  co_await vk::WaitSeconds(0.25);
+  if (realTime_) co_await vk::WaitRealSeconds(0.25);
+  else co_await vk::WaitSeconds(0.25);
   park_ = {};
   canvasGroup_->interactable = false;
   canvasGroup_->blocksRaycasts = false;

@@ -22,7 +22,9 @@ namespace td {
 // still under way, so a screen reopened at once stays on screen.
 class ModalScreen {
  public:
-  void Init(vk::Component& owner);
+  // `realTime`: the park waits real seconds, for a screen that closes while
+  // the game stays paused (the options over the pause menu).
+  void Init(vk::Component& owner, bool realTime = false);
   void Show();
   void Hide();
   [[nodiscard]] vk::ui::CanvasGroup* group() const { return canvasGroup_; }
@@ -32,6 +34,7 @@ class ModalScreen {
   vk::Component* owner_ = nullptr;
   vk::ui::CanvasGroup* canvasGroup_ = nullptr;
   vk::RoutineId park_;
+  bool realTime_ = false;
 };
 
 class UIPauseMenu : public vk::Component {

@@ -197,6 +197,13 @@ void UITowerView::UpdateUpgradeButton() {
   const int n = t->ReadyToBeUpgrade();
   ShowGroup(butUpgrade1Canvas, n >= 1);
   ShowGroup(butUpgrade2Canvas, n >= 2);
+  // After its last level a tower turns into another kind: each button says which.
+  const bool lastLevel = t->currentActiveStat >= int(t->stats.size()) - 1;
+  UIButton* buttons[] = {&butUpgrade1, &butUpgrade2};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const UnitTower* next = lastLevel && i < t->nextLevelTowerList.size() ? t->nextLevelTowerList[i] : nullptr;
+    buttons[i]->SetText(next ? next->unitName : "Upgrade");
+  }
 }
 
 void UITowerView::Update() {

@@ -410,7 +410,10 @@ void UnitTower::IterateTargetPriority(int step) {
   targetPriority = Unit::TargetPriority_(int(StepTargetPriority(td::TargetPriority_(int(targetPriority)), step)));
 }
 
-void UnitTower::ChangeScanAngle(int angle) { ChangeUnitScanAngle(*this, angle); }
+void UnitTower::ChangeScanAngle(int angle) {
+  ChangeUnitScanAngle(*this, angle);
+  GameControl::ReportTowers();
+}
 
 // ============================================================ kind routines
 

@@ -43,7 +43,7 @@ TEST(ContentTools, EveryToolReproducesTheShippedContent) {
 
   const char* tools[] = {"tools/content/make_towers.py", "tools/content/make_effects.py",
                          "tools/content/make_creeps.py", "tools/content/make_records.py",
-                         "tools/content/make_ui.py",
+                         "tools/content/make_ui.py", "tools/content/make_panels.py",
                          "tools/maps/make_maps.py"};
   for (const char* tool : tools) {
     const velkin_test::CommandRun run = velkin_test::RunCommand("python3 '" + (copy / tool).string() + "' 2>&1");

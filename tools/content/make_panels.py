@@ -304,7 +304,7 @@ def fps_panel():
         node("Weapon", [rect((0, 0), (0, 0), (0, 0), (84, 84), (30, 30)), image("#FFFFFF", "fps_carbine",
                                                                                 raycast=False)], [
             label("Text", "0/0", rect((1, 0), (1, 1), (0, 0.5), (160, 0), (12, 0)), 30, "MiddleLeft")]),
-        button("ButtonExit", "Leave (Esc)", rect((0, 1), (0, 1), (0, 1), (170, 44), (20, -20)), GREY,
+        button("ButtonExit", "Leave (Esc)", rect((0, 1), (0, 1), (0, 1), (170, 44), (20, -72)), GREY,
                highlight=False, size=16),
         touch,
     ]

@@ -1,0 +1,185 @@
+// The tower panel, the perk menu, the pause menu with its options, the
+// first-person panel and the game-over screen, played as a player plays
+// them: clicks, taps, keys and the wheel at screen points of the real
+// "Military Base" (tests/fixtures/ui/panels/*.script), through the game's own
+// input and interface, checked by what the run's closing line reports and
+// by what the player's store keeps.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/player_store.h"
+#include "support/run_command.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+const std::string kScripts = VELKIN_FIXTURES "/ui/panels/";
+
+std::string LastLine(const std::string& out) {
+  const std::size_t end = out.find_last_not_of('\n');
+  if (end == std::string::npos) return "";
+  const std::size_t start = out.rfind('\n', end);
+  return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// The number after "key": in a closing line; -1 when the key is missing.
+long long Number(const std::string& json, const std::string& key) {
+  const std::size_t at = json.find("\"" + key + "\":");
+  if (at == std::string::npos) return -1;
+  return std::stoll(json.substr(at + key.size() + 3));
+}
+
+bool Has(const std::string& json, const std::string& text) { return json.find(text) != std::string::npos; }
+
+class PanelsPlay : public testing::Test {
+ protected:
+  // "Military Base" as shipped, or a copy with a purse of 5000 coins and
+  // 500 gears (and, for the first person, weapons that switch freely).
+  std::string MilitaryBase(bool rich, bool freeWeapons = false) {
+    if (!rich && !freeWeapons) return "--scene \"Military Base\"";
+    const std::string copy = dir_.str() + "/military_base.json";
+    const std::string py =
+        "import json,sys\n"
+        "d=json.load(open(sys.argv[1]))\n"
+        "def walk(o):\n"
+        "  for c in o.get('components',[]):\n"
+        "    f=c.get('fields',{})\n"
+        "    if c['type']=='ResourceManager' and sys.argv[3]=='1': f['startingValueList']=[5000,500,0]\n"
+        "    if c['type']=='FPSControl' and sys.argv[4]=='1': f['useTowerWeapon']=False\n"
+        "  for ch in o.get('children',[]): walk(ch)\n"
+        "for o in d['objects']: walk(o)\n"
+        "json.dump(d,open(sys.argv[2],'w'))\n";
+    const std::string tool = dir_.str() + "/copy_scene.py";
+    FILE* f = std::fopen(tool.c_str(), "w");
+    std::fputs(py.c_str(), f);
+    std::fclose(f);
+    const auto run = velkin_test::RunCommand("python3 '" + tool + "' '" VELKIN_TEST_ASSETS
+                                             "/scenes/Velkin_Demo_Maze_Terrain_Scene1.json' '" + copy + "' " +
+                                             (rich ? "1" : "0") + " " + (freeWeapons ? "1" : "0") + " 2>&1");
+    EXPECT_EQ(run.code, 0) << run.out;
+    return "--scene-file \"" + copy + "\"";
+  }
+
+  std::string Play(const std::string& scene, const std::string& script, int frames) {
+    const std::string cmd = std::string("\"") + VELKIN_EXE + "\" --headless --seed 3 --frames " +
+                            std::to_string(frames) + " --data-dir \"" + data_.str() + "\" " + scene + " --script \"" +
+                            kScripts + script + "\" 2>/dev/null";
+    const velkin_test::CommandRun run = velkin_test::RunCommand(cmd);
+    EXPECT_EQ(run.code, 0) << run.out;
+    return LastLine(run.out);
+  }
+
+  // What the player's store holds under a key after the runs.
+  int Stored(const char* key, int fallback = -1) {
+    vk::PlayerStore store;
+    store.Open(data_.str());
+    const int v = store.GetInt(key, fallback);
+    store.Close();
+    return v;
+  }
+  void Store(const char* key, int value) {
+    vk::PlayerStore store;
+    store.Open(data_.str());
+    store.SetInt(key, value);
+    store.Close();
+  }
+
+  velkin_test::ScratchDir dir_{"velkin-panels"};
+  velkin_test::ScratchDir data_{"velkin-panels-data"};
+};
+
+// Two levels and the second branch make a Rail Lancer, turned to 180
+// degrees on its slider; three presses of the first button make the other
+// Sentry Gun a Skyguard Gatling. Every press paid its price.
+TEST_F(PanelsPlay, TheTowerPanelUpgradesIntoEachBranchAndTurnsTheScan) {
+  const std::string json = Play(MilitaryBase(true), "tower_branches.script", 32 * 60);
+  EXPECT_TRUE(Has(json, "{\"name\": \"Rail Lancer\", \"level\": 4, \"scanAngle\": 180}")) << json;
+  EXPECT_TRUE(Has(json, "{\"name\": \"Skyguard Gatling\", \"level\": 4}")) << json;
+  EXPECT_LT(Number(json, "Coins"), 5000 - 2 * 60) << json;
+}
+
+// Selling from the panel: the tower leaves, its refund arrives, and a
+// second click in the same frame pays nothing more.
+TEST_F(PanelsPlay, SellingFromThePanelRefundsOnce) {
+  const std::string built = Play(MilitaryBase(true), "tower_branches.script", int(16.4 * 60));
+  const std::string sold = Play(MilitaryBase(true), "tower_sell.script", 22 * 60);
+  ASSERT_TRUE(Has(built, "Rail Lancer")) << built;
+  EXPECT_FALSE(Has(sold, "Rail Lancer")) << sold;
+  const long long before = Number(built, "Coins"), after = Number(sold, "Coins");
+  EXPECT_GT(after, before) << built << "\n" << sold;
+  // The refund is the panel's promise: a part of what the tower cost, once.
+  EXPECT_LT(after - before, 5000 - before) << built << "\n" << sold;
+}
+
+// Touch layout: the first tap on Sell only shows the refund, a tap on
+// Upgrade arms it instead and a second tap upgrades; two taps on Sell sell.
+TEST_F(PanelsPlay, InTouchLayoutEachButtonActsOnItsSecondTap) {
+  Store("Velkin_TouchMode", 1);
+  const std::string upgraded = Play(MilitaryBase(true), "tower_touch.script", 7 * 60);
+  EXPECT_TRUE(Has(upgraded, "{\"name\": \"Sentry Gun\", \"level\": 2}")) << upgraded;
+  EXPECT_EQ(Number(upgraded, "towersBuilt"), 1) << upgraded;
+  const std::string sold = Play(MilitaryBase(true), "tower_touch_sell.script", 12 * 60);
+  EXPECT_FALSE(Has(sold, "\"level\": 2")) << sold;
+  EXPECT_GT(Number(sold, "Coins"), Number(upgraded, "Coins")) << upgraded << "\n" << sold;
+}
+
+// The first perk of the tree is bought from the menu (80 coins, 3 life);
+// the next one of its column is not open yet and its purchase does nothing.
+TEST_F(PanelsPlay, ThePerkMenuBuysAPerkAndKeepsIt) {
+  const std::string json = Play(MilitaryBase(false), "perk_menu.script", 4 * 60);
+  EXPECT_EQ(Number(json, "perkPoint"), 1) << json;
+  EXPECT_EQ(Number(json, "Coins"), 240 - 80) << json;
+  EXPECT_EQ(Number(json, "life"), 23) << json;
+  EXPECT_TRUE(Has(json, "\"state\":\"Play\"")) << json;
+  EXPECT_EQ(Stored("Velkin_UnlockedPerkCount"), 1);
+  EXPECT_EQ(Stored("Velkin_UnlockedPerk_ID_0"), 0);
+}
+
+// Paused, the options change the music and the interface size, and the
+// game resumes; a second run on the same data keeps both, draws the larger
+// interface and changes the effects as well.
+TEST_F(PanelsPlay, OptionsChangedWhilePausedAreKeptForTheNextRun) {
+  const std::string first = Play(MilitaryBase(false), "pause_options.script", 4 * 60);
+  EXPECT_TRUE(Has(first, "\"state\":\"Play\"")) << first;
+  EXPECT_EQ(Stored("Velkin_MusicVolume"), 30);
+  EXPECT_EQ(Stored("Velkin_UIScale"), 110);
+  const std::string second = Play(MilitaryBase(false), "options_again.script", 3 * 60);
+  EXPECT_TRUE(Has(second, "\"state\":\"Pause\"")) << second;
+  EXPECT_EQ(Stored("Velkin_MusicVolume"), 30);
+  EXPECT_EQ(Stored("Velkin_UIScale"), 110);
+  EXPECT_EQ(Stored("Velkin_SFXVolume"), 55);
+}
+
+// Restart from the pause menu: the tower bought before is gone, the purse
+// is full again and the game plays.
+TEST_F(PanelsPlay, RestartFromThePauseMenuStartsTheLevelAgain) {
+  const std::string json = Play(MilitaryBase(false), "pause_restart.script", 3 * 60);
+  EXPECT_EQ(Number(json, "Coins"), 240) << json;
+  EXPECT_EQ(Number(json, "towersBuilt"), 0) << json;
+  EXPECT_TRUE(Has(json, "\"state\":\"Play\"")) << json;
+}
+
+// A tower's gun in first person: shots fired, a reload that refills the
+// clip, three switches (the wheel's second turn inside its guard counts
+// for nothing) and Escape back to the map without pausing.
+TEST_F(PanelsPlay, FirstPersonFiresReloadsSwitchesAndLeaves) {
+  const std::string json = Play(MilitaryBase(false, true), "first_person.script", 9 * 60);
+  EXPECT_TRUE(Has(json, "\"taken\": 1")) << json;
+  EXPECT_GT(Number(json, "shots"), 0) << json;
+  EXPECT_TRUE(Has(json, "\"switches\": 3")) << json;
+  EXPECT_TRUE(Has(json, "\"state\":\"Play\"")) << json;
+}
+
+// The level lost: the game-over screen's Restart plays it again from the
+// start, with its towers and life back.
+TEST_F(PanelsPlay, TheGameOverScreensRestartPlaysTheLevelAgain) {
+  const std::string json = Play(MilitaryBase(false), "game_over.script", 30 * 60);
+  EXPECT_TRUE(Has(json, "\"state\":\"Play\"")) << json;
+  EXPECT_EQ(Number(json, "life"), 20) << json;
+  EXPECT_EQ(Number(json, "wavesCleared"), 0) << json;
+  EXPECT_TRUE(Has(json, "{\"name\": \"Mortar Pit\", \"level\": 1}")) << json;
+}
+
+}  // namespace
