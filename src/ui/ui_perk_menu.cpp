@@ -44,7 +44,8 @@ std::vector<PerkTreeCell> LayOutPerkTree(const std::vector<int>& ids, const std:
       if (p < 0) continue;
       const int r = rowOf(p);
       if (r < 0) continue;
-      if (cells[std::size_t(i)].parent < 0) cells[std::size_t(i)].parent = p;
+      // It hangs from the deepest perk it needs (the first of equals).
+      if (cells[std::size_t(i)].parent < 0 || r + 1 > row) cells[std::size_t(i)].parent = p;
       row = std::max(row, r + 1);
     }
     cells[std::size_t(i)].row = row;

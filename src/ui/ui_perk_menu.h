@@ -52,10 +52,11 @@ struct UIPerkItem : UIButton {
 };
 
 // Where each perk of a list stands in the tree: row = how many perks lie
-// before it on its longest chain of prerequisites; column = its first
-// prerequisite's column, or the next free column for a perk that needs
-// nothing (or only perks the list does not hold). Prerequisites that loop
-// are cut where the loop closes.
+// before it on its longest chain of prerequisites; it hangs from the
+// deepest perk it needs and stands in that perk's column (or the next free
+// one to the right); a perk that needs nothing (or only perks the list does
+// not hold) starts the next free column. Prerequisites that loop are cut
+// where the loop closes.
 struct PerkTreeCell {
   int column = 0;
   int row = 0;
