@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/ui/rect_transform.h"
 #include "ui/ui_fps.h"
 #include "ui/ui_perk_menu.h"
 
@@ -58,3 +63,27 @@ TEST(PanelRules, ThePerkTreeStandsEachPerkUnderThePerkItNeeds) {
 }
 
 }  // namespace
+
+// The first-person panel with nothing in hand (no rig, or a tower whose gun
+// the rig does not hold): firing, reloading and a refresh do nothing, and
+// the log says so once until a weapon is in hand again.
+TEST(PanelRules, TheFirstPersonPanelWithNoWeaponInHandDoesNothingAndSaysSoOnce) {
+  vk::log::SetEcho(false);
+  vk::SceneManager::RegisterCodeScene("NoRig", [] {
+    auto* panel = vk::GameObject::Create("FPSPanel");
+    panel->AddComponent<vk::ui::RectTransform>();
+    panel->AddComponent<UIFPS>();
+    return true;
+  });
+  ASSERT_TRUE(vk::SceneManager::LoadNow("NoRig"));
+  UIFPS* panel = UIFPS::instance.get();
+  ASSERT_NE(panel, nullptr);
+  vk::LogCapture log;
+  panel->OnFireButton();
+  panel->OnFireButton();
+  panel->OnReloadButton();
+  panel->OnShoot();
+  EXPECT_EQ(log.CountOf("UIFPS: no weapon in hand"), 1);
+  EXPECT_FALSE(UIFPS::IsOn());
+  vk::Engine::Shutdown();
+}

@@ -113,6 +113,14 @@ TEST_F(PanelsPlay, SellingFromThePanelRefundsOnce) {
   EXPECT_LT(after - before, 5000 - before) << built << "\n" << sold;
 }
 
+// Escape hides the panel without pausing; the tower tapped again at once
+// brings it back, and a hide's pending park does not carry it off screen.
+TEST_F(PanelsPlay, ATowerPanelShownRightAfterItsHideStaysOnScreen) {
+  const std::string json = Play(MilitaryBase(false), "tower_reshow.script", 6 * 60);
+  EXPECT_TRUE(Has(json, "\"state\":\"Play\"")) << json;
+  EXPECT_TRUE(Has(json, "{\"name\": \"Sentry Gun\", \"level\": 2}")) << json;
+}
+
 // Touch layout: the first tap on Sell only shows the refund, a tap on
 // Upgrade arms it instead and a second tap upgrades; two taps on Sell sell.
 TEST_F(PanelsPlay, InTouchLayoutEachButtonActsOnItsSecondTap) {
