@@ -180,6 +180,17 @@ TEST_F(PanelsPlay, FirstPersonFiresReloadsSwitchesAndLeaves) {
   EXPECT_TRUE(Has(json, "\"state\":\"Play\"")) << json;
 }
 
+// In touch layout the panel's fire button, held, keeps the gun firing;
+// the Leave button takes the player back.
+TEST_F(PanelsPlay, InTouchLayoutTheHeldFireButtonKeepsFiring) {
+  Store("Velkin_TouchMode", 1);
+  const std::string json = Play(MilitaryBase(false), "first_person_touch.script", 6 * 60);
+  EXPECT_TRUE(Has(json, "\"taken\": 1")) << json;
+  EXPECT_GE(Number(json, "shots"), 3) << json;
+  EXPECT_LE(Number(json, "shots"), 8) << json;
+  EXPECT_TRUE(Has(json, "\"state\":\"Play\"")) << json;
+}
+
 // The level lost: the game-over screen's Restart plays it again from the
 // start, with its towers and life back.
 TEST_F(PanelsPlay, TheGameOverScreensRestartPlaysTheLevelAgain) {
