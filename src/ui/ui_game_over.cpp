@@ -32,8 +32,6 @@ void UIGameOver::Start() {
   OnButtonClick(buttonNext, [this] { OnNextButton(); });
   OnButtonClick(buttonRestart, [this] { OnRestartButton(); });
   OnButtonClick(buttonMenu, [this] { OnMenuButton(); });
-  OnButtonClick(buttonLeaderboard, [this] { OnLeaderboardButton(); });
-  OnButtonClick(buttonAchievement, [this] { OnAchievementButton(); });
   // The panel waits, switched off, until the level ends.
   thisObj->SetActive(false);
 }
@@ -81,8 +79,6 @@ void UIGameOver::Hide_() {
 void UIGameOver::OnNextButton() { GameControl::LoadNextScene(); }
 void UIGameOver::OnRestartButton() { GameControl::RestartScene(); }
 void UIGameOver::OnMenuButton() { GameControl::LoadMainMenu(); }
-void UIGameOver::OnLeaderboardButton() {}
-void UIGameOver::OnAchievementButton() {}
 
 VK_REGISTER_COMPONENT(td::UIGameOver, f) {
   f.Add("lbTitle", &UIGameOver::lbTitle);
@@ -91,8 +87,6 @@ VK_REGISTER_COMPONENT(td::UIGameOver, f) {
   f.Add("buttonNext", &UIGameOver::buttonNext);
   f.Add("buttonRestart", &UIGameOver::buttonRestart);
   f.Add("buttonMenu", &UIGameOver::buttonMenu);
-  f.Add("buttonLeaderboard", &UIGameOver::buttonLeaderboard);
-  f.Add("buttonAchievement", &UIGameOver::buttonAchievement);
 }
 
 }  // namespace td

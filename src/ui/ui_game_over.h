@@ -1,8 +1,7 @@
 // UIGameOver: the end of a level: whether it was cleared or lost, the waves
-// cleared and the map's score, the next-level, restart and menu buttons, and
-// the way to the leaderboards and achievements. Showing it closes the
-// game's books: the score-service signal pulses to GameOver, so the map's
-// score and the kill counters are submitted, and the advertising hook runs.
+// cleared and the score, and the next-level, restart and menu buttons.
+// Showing it closes the game's books: game control's GameState signal
+// pulses from Prepare to GameOver, which the score services listen to.
 #pragma once
 
 #include "platform/component.h"
@@ -31,8 +30,6 @@ class UIGameOver : public vk::Component {
   vk::GameObject* buttonNext = nullptr;
   vk::GameObject* buttonRestart = nullptr;
   vk::GameObject* buttonMenu = nullptr;
-  vk::GameObject* buttonLeaderboard = nullptr;
-  vk::GameObject* buttonAchievement = nullptr;
 
   void Awake() override;
   void Start() override;
@@ -48,8 +45,6 @@ class UIGameOver : public vk::Component {
   void OnNextButton();
   void OnRestartButton();
   void OnMenuButton();
-  void OnLeaderboardButton();
-  void OnAchievementButton();
 
  private:
   bool isOn_ = false;

@@ -268,16 +268,11 @@ def game_over():
                highlight=False, size=20),
         button("ButtonMenu", "Main Menu", rect((0.5, 1), (0.5, 1), (0.5, 1), (280, 50), (0, -294)), RED,
                highlight=False, size=20),
-        button("ButtonLeaderboard", "Leaderboards", rect((0.5, 0), (0.5, 0), (1, 0), (200, 44), (-6, 20)), GREY,
-               highlight=False, size=16),
-        button("ButtonAchievement", "Achievements", rect((0.5, 0), (0.5, 0), (0, 0), (200, 44), (6, 20)), GREY,
-               highlight=False, size=16),
     ]
     return screen_root("UIGameOver", comp("UIGameOver", {
         "lbTitle": "Panel/Title", "lbWaves": "Panel/Waves", "lbScore": "Panel/Score",
-        "buttonNext": "Panel/ButtonNext", "buttonRestart": "Panel/ButtonRestart", "buttonMenu": "Panel/ButtonMenu",
-        "buttonLeaderboard": "Panel/ButtonLeaderboard", "buttonAchievement": "Panel/ButtonAchievement"}),
-        [panel("Panel", (460, 430), (0, 0), kids)])
+        "buttonNext": "Panel/ButtonNext", "buttonRestart": "Panel/ButtonRestart", "buttonMenu": "Panel/ButtonMenu"}),
+        [panel("Panel", (460, 370), (0, 30), kids)])
 
 
 def ring(name, size, color):
