@@ -5,7 +5,6 @@
 #include "platform/player_store.h"
 #include "platform/audio.h"
 #include "platform/screen.h"
-#include "platform/ui/canvas_scaler.h"
 #include "ui/ui_main_control.h"
 
 namespace td {
@@ -45,22 +44,10 @@ void PlayerSettings::ApplyVolumes() const { vk::AudioListener::SetVolume(float(s
 void PlayerSettings::ApplyFullscreen() const { vk::Screen::SetFullscreen(fullscreen); }
 
 // The main control sizes its canvases from the stored scale as the scene
-// starts; a change in play resizes them from the old scale to the new.
-void PlayerSettings::RescaleInterface(int fromPercent, int toPercent) {
-  UIMainControl* mc = UIMainControl::instance.get();
-  if (!mc || fromPercent <= 0 || toPercent <= 0 || fromPercent == toPercent) return;
-  const float ratio = float(toPercent) / float(fromPercent);
-  for (auto& h : mc->scalerList) {
-    vk::ui::CanvasScaler* s = h.get();
-    if (!s) continue;
-    if (s->uiScaleMode == vk::ui::ScaleMode::ConstantPixelSize) s->scaleFactor *= ratio;
-    else s->referenceResolution /= ratio;
-  }
-}
+// starts; a change in play resizes them at once.
+void PlayerSettings::ApplyUIScale() const { UIMainControl::SetInterfaceScale(uiScale); }
 
-void PlayerSettings::ApplyTouchMode() const {
-  if (UIMainControl* mc = UIMainControl::instance.get()) mc->touchMode = touchMode;
-}
+void PlayerSettings::ApplyTouchMode() const { UIMainControl::SetTouchMode(touchMode); }
 
 void PlayerSettings::ApplyShadowQuality() const {}
 

@@ -39,8 +39,7 @@ struct PlayerSettings {
   // Each setting into the part of the game that uses it.
   void ApplyVolumes() const;
   void ApplyFullscreen() const;
-  // Resizes the interface in play from one scale to another (percent).
-  static void RescaleInterface(int fromPercent, int toPercent);
+  void ApplyUIScale() const;
   void ApplyTouchMode() const;
   void ApplyShadowQuality() const;
   // All of the above, as a new run starts.

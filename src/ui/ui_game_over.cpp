@@ -65,6 +65,7 @@ void UIGameOver::Show_(bool won) {
     gc->SetGameStateProperty(GameState::Prepare);
     gc->SetGameStateProperty(GameState::GameOver);
   }
+  GameControl::SubmitAchievemntandpLEaerboard();
   if (lbScore) lbScore->SetText("Score: " + std::to_string(waves));
 
   if (buttonNext && !UIMainControl::AlwaysShowNextButton() && !won) buttonNext->SetActive(false);

@@ -101,10 +101,9 @@ void UIOptions::OnFullscreenButton() {
 }
 
 void UIOptions::OnUIScaleButton(int direction) {
-  const int before = settings_.uiScale;
   settings_.uiScale = std::clamp(settings_.uiScale + direction * std::max(uiScaleStep, 1), PlayerSettings::kMinUIScale,
                                  PlayerSettings::kMaxUIScale);
-  PlayerSettings::RescaleInterface(before, settings_.uiScale);
+  settings_.ApplyUIScale();
   Changed();
 }
 

@@ -104,6 +104,7 @@ void UIPauseMenu::OnMenuButton() { GameControl::LoadMainMenu(); }
 // The options open over the pause menu; their back button returns here.
 void UIPauseMenu::OnOptionButton() { UIOptions::Show(); }
 
+// The menu's four buttons, set in its template.
 VK_REGISTER_COMPONENT(td::UIPauseMenu, f) {
   f.Add("butResumeObj", &UIPauseMenu::butResumeObj);
   f.Add("butRestartObj", &UIPauseMenu::butRestartObj);

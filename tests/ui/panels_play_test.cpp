@@ -191,14 +191,16 @@ TEST_F(PanelsPlay, InTouchLayoutTheHeldFireButtonKeepsFiring) {
   EXPECT_TRUE(Has(json, "\"state\":\"Play\"")) << json;
 }
 
-// The level lost: the game-over screen's Restart plays it again from the
-// start, with its towers and life back.
+// The level lost: the game-over screen keeps the map's score, and its
+// Restart plays the level again from the start, with its towers and life back.
 TEST_F(PanelsPlay, TheGameOverScreensRestartPlaysTheLevelAgain) {
   const std::string json = Play(MilitaryBase(false), "game_over.script", 30 * 60);
   EXPECT_TRUE(Has(json, "\"state\":\"Play\"")) << json;
   EXPECT_EQ(Number(json, "life"), 20) << json;
   EXPECT_EQ(Number(json, "wavesCleared"), 0) << json;
   EXPECT_TRUE(Has(json, "{\"name\": \"Mortar Pit\", \"level\": 1}")) << json;
+  // The screen kept the lost game's waves as the map's score.
+  EXPECT_EQ(Stored("scoreMilitaryBase"), 1);
 }
 
 }  // namespace
