@@ -8,6 +8,7 @@
 #include "platform/game_object.h"
 #include "platform/registry.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "ui/ui_main_control.h"
@@ -93,7 +94,9 @@ void UIHUD::Start() {
   SetLabel(txtTimer, "");
   butSpawn = UIButton(butSpawnObj);
   butFF = UIButton(butFFObj);
-  if (butSpawn.rootT) butSpawnDefaultPos = butSpawn.rootT->localPosition();
+  // The button's place is kept from its anchors (the HUD is laid out over
+  // the screen after this), so it comes back to the same corner.
+  if (butSpawn.rectT) butSpawnDefaultPos = glm::vec3(butSpawn.rectT->anchoredPosition(), 0.0f);
   Bind(butSpawnObj, &UIHUD::OnSpawnButton);
   Bind(butFFObj, &UIHUD::OnFFButton);
   Bind(butPerkMenuObj, &UIHUD::OnPerkButton);
@@ -143,7 +146,11 @@ void UIHUD::OnNewWave(int waveID) {
 
 void UIHUD::OnEnableSpawn() {
   if (!butSpawn.rootObj) return;
-  butSpawn.rootT->SetLocalPosition(butSpawnDefaultPos);
+  if (butSpawn.rectT) {
+    butSpawn.rectT->SetAnchoredPosition(glm::vec2(butSpawnDefaultPos));
+  } else {
+    butSpawn.rootT->SetLocalPosition(butSpawnDefaultPos);
+  }
   butSpawn.rootObj->SetActive(true);
 }
 

@@ -186,7 +186,7 @@ def ability_bar():
 
 def messages():
     item = node("TextMessage", at((0.5, 1), (0, 0), (640, 30)), text("", 22, "#FFE9A0"), comp("CanvasGroup"))
-    return node("Messages", at((0.5, 1), (0, -100), (640, 320)), comp("VerticalLayoutGroup", {
+    return node("Messages", at((0.5, 1), (0, -130), (640, 320)), comp("VerticalLayoutGroup", {
         "spacing": 4, "childAlignment": "UpperCenter"}), comp("UIMessage", {"messageObj": "Messages/TextMessage"}),
         children=[item])
 
