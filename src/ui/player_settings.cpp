@@ -1,5 +1,7 @@
 #include "ui/player_settings.h"
 
+#include "camera_audio/audio_manager.h"
+
 #include <algorithm>
 
 #include "platform/player_store.h"
@@ -39,7 +41,12 @@ void PlayerSettings::Save() const {
 }
 
 // The effects are heard at the listener's volume; music has no player yet.
-void PlayerSettings::ApplyVolumes() const { vk::AudioListener::SetVolume(float(sfxVolume) / 100.0f); }
+// The audio manager hears both at once: the effects through the listener,
+// the music on its own source.
+void PlayerSettings::ApplyVolumes() const {
+  AudioManager::SetSFXVolume(float(sfxVolume) / 100.0f);
+  AudioManager::SetMusicVolume(float(musicVolume) / 100.0f);
+}
 
 void PlayerSettings::ApplyFullscreen() const { vk::Screen::SetFullscreen(fullscreen); }
 

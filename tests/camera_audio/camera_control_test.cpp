@@ -11,6 +11,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/transform.h"
@@ -206,6 +207,55 @@ TEST_F(CameraRig, TheBlurFadesInAndOutWhilePaused) {
   // A missing effect fades nothing.
   CameraControl::FadeBlur(nullptr, 0, 2);
   Frames(1);
+}
+
+
+// With screen-edge panning on, the pointer resting in the zone pans slowly,
+// past the edge three times as fast; in the middle nothing moves.
+TEST_F(CameraRig, ThePointerAtTheScreenEdgePans) {
+  CameraControl* c = Rig([](CameraControl& cc) {
+    cc.enableMousePanning = true;
+    cc.minPosX = cc.minPosZ = -1000;
+    cc.maxPosX = cc.maxPosZ = 1000;
+  });
+  struct Case {
+    glm::vec2 at;
+    glm::vec3 perSecond;
+  } cases[] = {
+      {{640, 360}, {0, 0, 0}},    {{5, 360}, {-5, 0, 0}},   {{-3, 360}, {-15, 0, 0}},
+      {{1275, 360}, {5, 0, 0}},   {{1290, 360}, {15, 0, 0}}, {{640, 715}, {0, 0, 5}},
+      {{640, 4}, {0, 0, -5}},     {{1275, 715}, {5, 0, 5}},
+  };
+  for (const Case& k : cases) {
+    input.Push(vk::InputEvent::MouseMoveTo(k.at));
+    Frames(1);
+    const glm::vec3 from = c->transform().position();
+    Frames(60);
+    const glm::vec3 moved = c->transform().position() - from;
+    EXPECT_NEAR(moved.x, k.perSecond.x, 1e-3f) << k.at.x << "," << k.at.y;
+    EXPECT_NEAR(moved.z, k.perSecond.z, 1e-3f) << k.at.x << "," << k.at.y;
+  }
+}
+
+// With avoidClipping, a wall between the pivot and the camera pulls the
+// camera in front of it; once it is gone the camera eases back out.
+TEST_F(CameraRig, AWallBehindThePivotPullsTheCameraIn) {
+  CameraControl* c = Rig([](CameraControl& cc) { cc.avoidClipping = true; });
+  Frames(5);
+  EXPECT_FALSE(c->obstacle);
+  EXPECT_NEAR(c->camT->localPosition().z, -20, 1e-3f);
+  // The camera sits 20 behind the pivot along its view; a wall 10 along that line.
+  vk::GameObject* wall = vk::GameObject::Create("Wall");
+  wall->transform().SetPosition(c->transform().TransformPoint({0, 0, -10}));
+  wall->transform().SetRotation(c->transform().rotation());
+  wall->AddComponent<vk::BoxCollider>()->SetSize({10, 10, 0.5f});
+  Frames(30);
+  EXPECT_TRUE(c->obstacle);
+  EXPECT_NEAR(c->camT->localPosition().z, -0.85f * 9.75f, 0.05f);
+  vk::DestroyImmediate(wall);
+  Frames(120);
+  EXPECT_FALSE(c->obstacle);
+  EXPECT_NEAR(c->camT->localPosition().z, -20, 0.01f);
 }
 
 }  // namespace
