@@ -263,7 +263,10 @@ std::shared_ptr<AudioClip> SynthesizeClip(std::string_view name) {
 }
 
 std::shared_ptr<AudioClip> LoadSound(const std::string& soundsDir, std::string_view name, std::string* error) {
-  const std::string path = soundsDir + "/" + std::string(name) + ".wav";
+  return LoadSoundFile(soundsDir + "/" + std::string(name) + ".wav", name, error);
+}
+
+std::shared_ptr<AudioClip> LoadSoundFile(const std::string& path, std::string_view name, std::string* error) {
   std::ifstream probe(path, std::ios::binary);
   if (probe) {
     auto clip = std::make_shared<AudioClip>();

@@ -49,6 +49,9 @@ class AudioClip {
 // else the synthesised sound; nullptr (with a message) when neither exists.
 [[nodiscard]] std::shared_ptr<AudioClip> LoadSound(const std::string& soundsDir, std::string_view name,
                                                    std::string* error);
+// The same with the WAV file's path given whole (a resolved resource path).
+[[nodiscard]] std::shared_ptr<AudioClip> LoadSoundFile(const std::string& path, std::string_view name,
+                                                       std::string* error);
 // The clip `name` from the game's sounds (assets/Sounds, else synthesised),
 // loaded once and shared; none, with a warning, when neither has it.
 [[nodiscard]] std::shared_ptr<AudioClip> SoundClip(std::string_view name);

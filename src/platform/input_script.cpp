@@ -17,7 +17,31 @@ void InputScript::Track::Feed(Input& input, double now) {
                      [](const Entry& a, const Entry& b) { return a.at < b.at; });
     sorted = true;
   }
-  while (next < entries.size() && entries[next].at <= now) input.Push(entries[next++].event);
+  // The earliest due of the fixed entries and the drags' next events, in
+  // time order; on a tie the fixed entry goes first, then the drags in the
+  // order they began.
+  while (true) {
+    DragRest* drag = nullptr;
+    for (DragRest& d : drags)
+      if (d.NextAt() <= now && (!drag || d.NextAt() < drag->NextAt())) drag = &d;
+    const bool entryDue = next < entries.size() && entries[next].at <= now;
+    if (entryDue && (!drag || entries[next].at <= drag->NextAt())) {
+      input.Push(entries[next++].event);
+    } else if (drag) {
+      input.Push(drag->NextEvent());
+      if (++drag->next > drag->steps + 1) drags.erase(drags.begin() + (drag - drags.data()));
+    } else {
+      break;
+    }
+  }
+}
+
+InputEvent InputScript::DragRest::NextEvent() const {
+  const bool mouse = finger < 0;
+  if (next > steps) return mouse ? InputEvent::MouseRelease(-1 - finger, to) : InputEvent::FingerUp(finger, to);
+  const float f = static_cast<float>(next) / static_cast<float>(steps);
+  const glm::vec2 p = from + (to - from) * f;
+  return mouse ? InputEvent::MouseMoveTo(p) : InputEvent::FingerMove(finger, p);
 }
 
 void InputScript::Add(Moment at, const InputEvent& event) {
@@ -46,14 +70,14 @@ void InputScript::Drag(Moment at, glm::vec2 from, glm::vec2 to, double duration,
   } else {
     Add(at, InputEvent::FingerDown(finger, from));
   }
-  for (int i = 1; i <= steps; ++i) {
-    const float f = static_cast<float>(i) / static_cast<float>(steps);
-    const glm::vec2 p = from + (to - from) * f;
-    const Moment m = at.Later(duration * i / steps);
-    Add(m, mouse ? InputEvent::MouseMoveTo(p) : InputEvent::FingerMove(finger, p));
-  }
-  const Moment end = at.Later(duration);
-  Add(end, mouse ? InputEvent::MouseRelease(button, to) : InputEvent::FingerUp(finger, to));
+  DragRest rest;
+  rest.start = at.value;
+  rest.duration = duration;
+  rest.from = from;
+  rest.to = to;
+  rest.steps = steps;
+  rest.finger = finger;
+  (at.kind == Moment::Kind::Frame ? byFrame_ : byTime_).drags.push_back(rest);
 }
 
 void InputScript::Pinch(Moment at, glm::vec2 center, float fromSpread, float toSpread, double duration, int steps) {
@@ -86,8 +110,6 @@ void InputScript::Feed(Input& input, long frame, double time) {
   byTime_.Feed(input, time + 1e-6);
 }
 
-bool InputScript::Done() const noexcept {
-  return byFrame_.next == byFrame_.entries.size() && byTime_.next == byTime_.entries.size();
-}
+bool InputScript::Done() const noexcept { return byFrame_.Done() && byTime_.Done(); }
 
 }  // namespace vk

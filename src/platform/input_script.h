@@ -54,6 +54,9 @@ class InputScript {
   void Feed(Input& input, long frame, double time);
 
   [[nodiscard]] bool Done() const noexcept;
+  // Events held, a drag counting as its press alone: its moves and its
+  // release are made one by one as they come due, so a drag of any length
+  // costs the same few bytes.
   [[nodiscard]] std::size_t size() const noexcept {
     return byFrame_.entries.size() + byTime_.entries.size();
   }
@@ -63,14 +66,25 @@ class InputScript {
     double at;
     InputEvent event;
   };
+  // The moves and the release of a drag still to come.
+  struct DragRest {
+    double start = 0, duration = 0;
+    glm::vec2 from{0}, to{0};
+    int steps = 1, finger = 0;
+    int next = 1;  // the move to come, 1..steps; steps + 1 is the release
+    [[nodiscard]] double NextAt() const { return next > steps ? start + duration : start + duration * next / steps; }
+    [[nodiscard]] InputEvent NextEvent() const;
+  };
   // Entries of one kind of moment, kept in due order (ties in the order
-  // they were added).
+  // they were added), and the drags under way.
   struct Track {
     std::vector<Entry> entries;
     std::size_t next = 0;
     bool sorted = true;
+    std::vector<DragRest> drags;
     void Add(double at, const InputEvent& e);
     void Feed(Input& input, double now);
+    [[nodiscard]] bool Done() const noexcept { return next == entries.size() && drags.empty(); }
   };
 
   Track byFrame_;

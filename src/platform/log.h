@@ -21,6 +21,12 @@ namespace log {
 
 // Longest line kept; longer lines are cut.
 inline constexpr std::size_t kMaxLine = 512;
+// A log file that reaches this size becomes "<file>.1" and a new one starts.
+inline constexpr std::size_t kMaxFileBytes = 8u << 20;
+
+// A warning of the same text as one written lately is not written again:
+// its count is kept and said at 10, 100, 1000 ... repeats ("(said 100 more
+// times) ..."). Captures (tests) still see every call.
 
 void Write(LogKind kind, std::string_view text);
 // Writes the queued lines to their sinks now.

@@ -122,6 +122,7 @@ struct PlayerStore::Impl {
   double dirtySince = 0.0;
   bool dirtySinceKnown = false;
   bool warnedFailure = false;
+  bool warnedBackup = false;
   std::uint64_t commits = 0;
 
   std::string path;
@@ -269,7 +270,78 @@ struct PlayerStore::Impl {
     return aside;
   }
 
-  // Opens file, moving a damaged one aside and starting afresh.
+  // ----------------------------------------------------------------------
+  // The backup: a whole copy of the store beside it, refreshed after every
+  // clean open and every save, from which a damaged store is restored.
+
+  static std::string BackupOf(const std::string& file) { return file + ".backup"; }
+
+  // Copies every page of `from` into the database file `to` (SQLite's
+  // backup, so the copy is a consistent store even if the game dies
+  // halfway: the half-made copy rolls back to the one before).
+  static int CopyStore(sqlite3* from, const std::string& to) {
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(to.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(dest, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_backup* b = sqlite3_backup_init(dest, "main", from, "main");
+      if (!b) {
+        rc = sqlite3_errcode(dest);
+      } else {
+        rc = sqlite3_backup_step(b, -1);
+        const int done = sqlite3_backup_finish(b);
+        rc = rc == SQLITE_DONE ? done : rc;
+      }
+    }
+    sqlite3_close(dest);
+    return rc;
+  }
+
+  void RefreshBackup() {
+    if (!db || path.empty()) return;
+    int rc = CopyStore(db, BackupOf(path));
+    if (rc != SQLITE_OK) {  // a backup file gone bad is made again from nothing
+      std::error_code ec;
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(BackupOf(path) + suffix, ec);
+      rc = CopyStore(db, BackupOf(path));
+    }
+    if (rc != SQLITE_OK && !warnedBackup) {
+      LogWarning("Player store {}: the backup could not be written ({})", path, sqlite3_errstr(rc));
+      warnedBackup = true;
+    }
+  }
+
+  // Writes the backup's rows into a fresh store at `file`; false when there
+  // is no sound backup.
+  static bool RestoreBackup(const std::string& file, std::string& why) {
+    const std::string backup = BackupOf(file);
+    std::error_code ec;
+    if (!fs::is_regular_file(backup, ec)) {
+      why = "there is no backup";
+      return false;
+    }
+    sqlite3* from = nullptr;
+    int rc = sqlite3_open_v2(backup.c_str(), &from, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+      Statement check;
+      rc = check.Prepare(from, "PRAGMA quick_check");
+      if (rc == SQLITE_OK && sqlite3_step(check.stmt) == SQLITE_ROW) {
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+        if (!verdict || std::string_view(verdict) != "ok") rc = SQLITE_CORRUPT;
+      } else if (rc == SQLITE_OK) {
+        rc = sqlite3_errcode(from);
+      }
+      check.Reset();
+    }
+    if (rc == SQLITE_OK) rc = CopyStore(from, file);
+    if (rc != SQLITE_OK) why = std::string("the backup is no better (") + sqlite3_errstr(rc) + ")";
+    sqlite3_close(from);
+    return rc == SQLITE_OK;
+  }
+
+  // Opens file. A damaged one is moved aside and the player's data comes
+  // back from the backup; without a sound backup a fresh store starts.
   bool OpenFile(const std::string& file, KeyMap& loaded) {
     std::string why;
     OpenResult r = TryOpen(file, loaded, why);
@@ -281,7 +353,14 @@ struct PlayerStore::Impl {
                    file, why);
         return false;
       }
-      LogWarning("Player store {} is damaged ({}); moved it to {} and started a fresh store", file, why, aside);
+      std::string noBackup;
+      if (RestoreBackup(file, noBackup)) {
+        LogWarning("Player store {} is damaged ({}); moved it to {} and restored the player's data from {}", file,
+                   why, aside, BackupOf(file));
+      } else {
+        LogWarning("Player store {} is damaged ({}); moved it to {} and started a fresh store: {}", file, why, aside,
+                   noBackup);
+      }
       r = TryOpen(file, loaded, why);
     }
     if (r != OpenResult::Ok) {
@@ -356,6 +435,7 @@ struct PlayerStore::Impl {
     const int rc = WritePending();
     if (rc == SQLITE_OK || (IsDamage(rc) && Recover())) {
       MarkWritten();
+      RefreshBackup();
       return true;
     }
     if (!warnedFailure && db) {
@@ -388,6 +468,7 @@ bool PlayerStore::Open(const std::string& dataDir) {
   KeyMap loaded;
   if (!s.OpenFile(file, loaded)) return false;
   s.path = file;
+  s.RefreshBackup();
   // What the game changed before the file was open is newer than the file.
   for (auto& [key, e] : loaded)
     if (!s.keys.count(key) && !s.deleted.count(key)) s.keys.emplace(key, std::move(e));
@@ -415,7 +496,11 @@ int PlayerStore::GetInt(std::string_view key, int defaultValue) const {
   if (it == impl_->keys.end()) return defaultValue;
   if (it->second.isInt) return it->second.i;
   int v = 0;
-  return ParseDecimal(it->second.s, v) ? v : defaultValue;
+  if (ParseDecimal(it->second.s, v)) return v;
+  // Kept as it is (a later version may read it): only this read falls back.
+  LogWarning("Player store: \"{}\" holds \"{}\", not a whole number; reading it as {}", key,
+             std::string_view(it->second.s).substr(0, 64), defaultValue);
+  return defaultValue;
 }
 
 std::string PlayerStore::GetString(std::string_view key, std::string_view defaultValue) const {

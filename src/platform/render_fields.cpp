@@ -86,8 +86,15 @@ std::shared_ptr<AudioClip> SoundClip(std::string_view name) {
     cache.emplace(std::string(name), nullptr);
     return nullptr;
   }
+  // The file is found like every resource, so a link under Sounds/ that
+  // leads out of the assets is refused; the path checked is the one opened.
+  const auto file = Resources::Resolve("Sounds/" + std::string(name), ".wav");
+  if (!file) {
+    cache.emplace(std::string(name), nullptr);
+    return nullptr;
+  }
   std::string error;
-  auto clip = LoadSound(Resources::assetsDir() + "/Sounds", name, &error);
+  auto clip = LoadSoundFile(*file, name, &error);
   if (!clip) LogWarning("Cannot load the sound: {}", error);
   cache.emplace(std::string(name), clip);
   return clip;

@@ -1,5 +1,6 @@
 #include "platform/resources.h"
 
+#include "platform/audio.h"
 #include "platform/content_json.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -380,6 +381,32 @@ bool BuildSceneObjects(const Json& j, const std::string& shown) {
   return true;
 }
 
+// Every WAV file under Sounds/ is reached the way the game reaches it (a
+// link that leads out of the assets is refused) and must decode.
+void CheckSounds(const fs::path& base) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (auto it = fs::directory_iterator(base / "Sounds", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->path().extension() == ".wav") names.push_back(it->path().stem().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const auto file = Resources::Resolve("Sounds/" + name, ".wav");
+    if (!file) continue;  // the refusal is a problem already
+    AudioClip clip;
+    std::string error;
+    if (!AudioClip::LoadWav(*file, &clip, &error)) S().report.Add("Sounds/" + name + ".wav", "", error);
+  }
+}
+
+// The clip of every sound source in a tree is one the game can play.
+void CheckClipNames(const GameObject& root, const std::string& file) {
+  for (const AudioSource* source : root.GetComponentsInChildren<AudioSource>(true)) {
+    if (source->clipName.empty() || SoundClip(source->clipName)) continue;
+    S().report.Add(file, source->gameObject()->name(), "no sound \"" + source->clipName + "\" (Sounds/" +
+                                                            source->clipName + ".wav, or a synthesised one)");
+  }
+}
+
 std::string SceneFileFor(const std::string& name) {
   const auto given = S().sceneFiles.find(name);
   if (given != S().sceneFiles.end()) return given->second;
@@ -571,13 +598,20 @@ std::size_t Resources::CheckAll() {
   std::sort(templates.begin(), templates.end());
   std::sort(scenes.begin(), scenes.end());
   for (const std::string& t : templates) Load(t);
+  CheckSounds(base);
+  for (const auto& [file, root] : S().templates)
+    if (root) CheckClipNames(*root, ShownName(file));
 
   InstallSceneLoader();
   const auto& build = SceneManager::buildList();
   for (std::size_t i = 0; i < build.size(); ++i)
     if (std::find(scenes.begin(), scenes.end(), build[i]) == scenes.end())
       S().report.Add("scenes/build.json", PointerJoin("/scenes", i), "no scene file scenes/" + build[i] + ".json");
-  for (const std::string& name : scenes) SceneManager::LoadNow(name);
+  for (const std::string& name : scenes) {
+    SceneManager::LoadNow(name);
+    if (const Scene* scene = SceneManager::active())
+      for (GameObject* root : scene->roots()) CheckClipNames(*root, "scenes/" + name + ".json");
+  }
   return S().report.count() - before;
 }
 

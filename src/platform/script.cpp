@@ -128,9 +128,15 @@ bool ScriptRunner::Load(const std::string& file) {
     Error(0, "cannot read the script");
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file);
+  // Read at most one byte past the limit: /dev/zero or a huge file stops there.
+  std::string text(kMaxBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxBytes) {
+    Error(0, "the script is larger than " + std::to_string(kMaxBytes >> 10) + " KB");
+    return false;
+  }
+  return Parse(text, file);
 }
 
 bool ScriptRunner::Parse(std::string_view text, std::string_view name) {
@@ -181,16 +187,32 @@ bool ScriptRunner::Parse(std::string_view text, std::string_view name) {
     }
     steps_.push_back(std::move(s));
   }
-  remaining_ = steps_.size();
+  remaining_ = 0;
+  byFrame_.clear();
+  byTime_.clear();
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    if (steps_[i].done) continue;
+    (steps_[i].byFrame ? byFrame_ : byTime_).push_back(i);
+    ++remaining_;
+  }
+  const auto earlier = [this](std::size_t a, std::size_t b) { return steps_[a].at < steps_[b].at; };
+  std::stable_sort(byFrame_.begin(), byFrame_.end(), earlier);
+  std::stable_sort(byTime_.begin(), byTime_.end(), earlier);
+  nextByFrame_ = nextByTime_ = 0;
   return errors_.size() == before;
 }
 
 void ScriptRunner::Update(Input& input, long frame, double time) {
   if (remaining_ > 0 && !failed_) {
-    for (Step& s : steps_) {
-      if (s.done) continue;
-      const bool due = s.byFrame ? s.at <= static_cast<double>(frame) : s.at <= time + 1e-6;  // the same slack as scripted input
-      if (!due) continue;
+    due_.clear();
+    while (nextByFrame_ < byFrame_.size() && steps_[byFrame_[nextByFrame_]].at <= static_cast<double>(frame))
+      due_.push_back(byFrame_[nextByFrame_++]);
+    // the same slack as scripted input
+    while (nextByTime_ < byTime_.size() && steps_[byTime_[nextByTime_]].at <= time + 1e-6)
+      due_.push_back(byTime_[nextByTime_++]);
+    std::sort(due_.begin(), due_.end());
+    for (const std::size_t i : due_) {
+      Step& s = steps_[i];
       s.done = true;
       --remaining_;
       ScriptCall call;
@@ -217,6 +239,10 @@ namespace {
 
 Moment Now(const ScriptCall& c) { return Moment::AtTime(c.time()); }
 
+// Seconds a drag may last: its moves are made as they come due, one a frame,
+// but a drag longer than this is a slip of the pen.
+constexpr float kLongestDrag = 3600;
+
 }  // namespace
 
 VK_SCRIPT_COMMAND("tap", "X Y [FINGER]", "ff|i") {
@@ -236,6 +262,7 @@ VK_SCRIPT_COMMAND("click", "X Y [BUTTON]", "ff|i") {
 VK_SCRIPT_COMMAND("drag", "X1 Y1 X2 Y2 [SECONDS] [FINGER]", "ffff|fi") {
   const float seconds = call.Float(4, 0.25f);
   if (seconds < 0) return "a drag cannot last less than 0 seconds";
+  if (seconds > kLongestDrag) return "a drag lasts at most " + std::to_string(int(kLongestDrag)) + " seconds";
   const long long finger = call.Int(5, 0);
   if (finger < -kMouseButtonCount) return "FINGER is 0 or more, or -1 to -3 for a mouse button";
   const int steps = std::max(1, static_cast<int>(std::lround(seconds * 60.0f)));
@@ -249,6 +276,7 @@ VK_SCRIPT_COMMAND("drag", "X1 Y1 X2 Y2 [SECONDS] [FINGER]", "ffff|fi") {
 VK_SCRIPT_COMMAND("pinch", "X Y FROM TO [SECONDS]", "ffff|f") {
   const float seconds = call.Float(4, 0.25f);
   if (seconds < 0) return "a pinch cannot last less than 0 seconds";
+  if (seconds > kLongestDrag) return "a pinch lasts at most " + std::to_string(int(kLongestDrag)) + " seconds";
   if (call.Float(2) < 0 || call.Float(3) < 0) return "a spread cannot be less than 0 pixels";
   const int steps = std::max(1, static_cast<int>(std::lround(seconds * 60.0f)));
   call.input().Pinch(Now(call), {call.Float(0), call.Float(1)}, call.Float(2), call.Float(3), seconds, steps);

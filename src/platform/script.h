@@ -68,6 +68,10 @@ class ScriptCommands {
 
 class ScriptRunner {
  public:
+  // A script larger than this is refused (a script is a page of commands;
+  // this keeps a wrong file, or an endless one, from being read into memory).
+  static constexpr std::size_t kMaxBytes = 1u << 20;
+
   // Reads a script; false when it has problems (each logged as
   // "FILE:LINE: what" and kept in errors()).
   bool Load(const std::string& file);
@@ -97,6 +101,12 @@ class ScriptRunner {
 
   std::string name_;
   std::vector<Step> steps_;
+  // The steps not yet run, by frame and by time, each in due order (ties in
+  // file order): a frame looks only at the front of each, whatever the
+  // script's length.
+  std::vector<std::size_t> byFrame_, byTime_;
+  std::size_t nextByFrame_ = 0, nextByTime_ = 0;
+  std::vector<std::size_t> due_;  // this frame's steps, put in file order
   std::size_t remaining_ = 0;
   InputScript input_;
   std::vector<std::string> errors_;

@@ -1,12 +1,14 @@
-// Fuzzes the content loader: the first byte picks what the rest is read as
-// (a record's fields, a template, a scene); nothing may crash, leak or hit
-// undefined behaviour, whatever the text.
+// Fuzzes the readers of outside text: the first byte picks what the rest is
+// read as (a record's fields, a template, a scene, a script); nothing may
+// crash, leak or hit undefined behaviour, whatever the text.
 #include "platform/content.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/script.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -125,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   vk::ContentReport report;
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: {
       fuzz::Record r;
       vk::ReadRecordText(text, *vk::TypeOf<fuzz::Record>(), &r, report, "fuzz.json");
@@ -137,6 +139,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vk::GameObject* copy = vk::Instantiate(t);
         vk::DestroyImmediate(copy);
         vk::DestroyImmediate(t);
+      }
+      break;
+    }
+    case 3: {
+      // A script, read and run for a few frames (its input commands queue
+      // events, its drags make their moves as they come due).
+      vk::ScriptRunner script;
+      if (script.Parse(text, "fuzz.txt")) {
+        vk::Input input;
+        for (long frame = 1; frame <= 3; ++frame) script.Update(input, frame, double(frame) / 60);
       }
       break;
     }

@@ -108,4 +108,25 @@ TEST_F(CheckContent, EveryRefusalAndEveryUnspawnableWaveFails) {
   }
 }
 
+// Sounds are resources like any other: a link under Sounds/ that leads out
+// of the assets is refused, and a sound source naming a clip that neither a
+// file nor the synthesiser has is a problem.
+TEST_F(CheckContent, SoundsAreCheckedLikeEveryResource) {
+  const fs::path assets = work_ / "assets";
+  fs::create_directories(assets / "Sounds");
+  fs::create_directories(assets / "Prefabs");
+  fs::create_directories(assets / "scenes");
+  std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": []})";
+  std::ofstream(work_ / "secret.wav") << "not a sound at all";
+  fs::create_symlink(work_ / "secret.wav", assets / "Sounds" / "snd_leak.wav");
+  std::ofstream(assets / "Prefabs" / "Horn.json")
+      << R"({"name": "Horn", "components": [{"type": "AudioSource", "fields": {"clip": "snd_no_such_thing"}}]})";
+  const ExeRun r = RunCheck(assets.string(), work_);
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("refused resource path \"Sounds/snd_leak\": it leads outside the assets folder"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Prefabs/Horn.json Horn: no sound \"snd_no_such_thing\""), std::string::npos) << r.output;
+}
+
 }  // namespace

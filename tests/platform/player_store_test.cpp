@@ -321,6 +321,64 @@ TEST(PlayerStore, DamagedDatabaseIsMovedAsideAndAFreshStoreWorks) {
   EXPECT_EQ(OnDisk(dir).store.GetInt("TotalGems"), 3);
 }
 
+// However the store file is damaged, the player's gems, perks and counters
+// come back from the backup kept beside it, with a warning; only when the
+// backup is damaged too does a fresh store start.
+TEST(PlayerStore, ADamagedStoreIsRestoredFromItsBackup) {
+  enum class Damage { Garbage, Scribbled, Truncated, BackupToo };
+  for (const Damage damage : {Damage::Garbage, Damage::Scribbled, Damage::Truncated, Damage::BackupToo}) {
+    SCOPED_TRACE(static_cast<int>(damage));
+    TempDir dir;
+    {
+      vk::PlayerStore store;
+      ASSERT_TRUE(store.Open(dir.path()));
+      store.SetInt("TotalGems", 250);
+      store.SetInt("Velkin_UnlockedPerkCount", 1);
+      store.SetInt("Velkin_UnlockedPerk_ID_0", 4);
+      store.SetString("TankDestroyedCount", "1234");
+      for (int k = 0; k < 500; ++k) store.SetString("filler" + std::to_string(k), std::string(40, 'f'));
+      ASSERT_TRUE(store.Flush());
+    }
+    std::string bytes = ReadFile(dir.File());
+    switch (damage) {
+      case Damage::Garbage: bytes = "not a store"; break;
+      case Damage::Truncated: bytes.resize(bytes.size() / 3); break;
+      case Damage::Scribbled:
+      case Damage::BackupToo:
+        for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + 7);
+        break;
+    }
+    WriteFile(dir.File(), bytes);
+    if (damage == Damage::BackupToo) WriteFile(dir.File() + ".backup", "the backup is gone too");
+
+    vk::LogCapture log;
+    OnDisk disk(dir);
+    ASSERT_TRUE(disk.opened);
+    if (damage == Damage::BackupToo) {
+      EXPECT_TRUE(log.HasFragment("started a fresh store: the backup is no better")) << log.Entries()[0].text;
+      EXPECT_FALSE(disk.store.HasKey("TotalGems"));
+      continue;
+    }
+    EXPECT_TRUE(log.HasFragment("restored the player's data from " + dir.File() + ".backup"));
+    EXPECT_EQ(disk.store.GetInt("TotalGems"), 250);
+    EXPECT_EQ(disk.store.GetInt("Velkin_UnlockedPerkCount"), 1);
+    EXPECT_EQ(disk.store.GetInt("Velkin_UnlockedPerk_ID_0"), 4);
+    EXPECT_EQ(disk.store.GetString("TankDestroyedCount"), "1234");
+    EXPECT_TRUE(fs::exists(dir.File() + ".broken-1"));
+  }
+}
+
+// A value of a kind the game does not expect reads as the fallback, with a
+// warning, and stays in the store as it was.
+TEST(PlayerStore, AValueOfTheWrongKindReadsAsTheFallbackWithAWarning) {
+  vk::PlayerStore store;
+  store.SetString("TotalGems", "lots");
+  vk::LogCapture log;
+  EXPECT_EQ(store.GetInt("TotalGems", 0), 0);
+  EXPECT_TRUE(log.HasWarning("Player store: \"TotalGems\" holds \"lots\", not a whole number; reading it as 0"));
+  EXPECT_EQ(store.GetString("TotalGems"), "lots");
+}
+
 TEST(PlayerStore, UnusableFolderKeepsDataInMemory) {
   TempDir dir;
   const std::string notAFolder = (fs::path(dir.path()) / "file").string();

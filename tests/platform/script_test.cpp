@@ -64,6 +64,44 @@ at 0.05 say late
                                              "say also 2 @3", "say late 1 @3"}));
 }
 
+// What a script may ask is bounded: a file past the size limit (or one that
+// never ends) is refused unread, a drag of a million seconds is refused, and
+// a long drag holds a few bytes until its moves come due.
+TEST(Script, ScriptsAreBoundedInSizeAndInWhatTheyAsk) {
+  const velkin_test::ScratchDir dir("velkin-script");
+  const std::string big = dir.str() + "/big.txt";
+  {
+    std::ofstream out(big);
+    for (std::size_t n = 0; n <= vk::ScriptRunner::kMaxBytes; n += 10) out << "at 1 quit\n";
+  }
+  for (const std::string& file : {big, std::string("/dev/zero")}) {
+    vk::ScriptRunner r;
+    vk::LogCapture log;
+    EXPECT_FALSE(r.Load(file)) << file;
+    ASSERT_EQ(r.errors().size(), 1u) << file;
+    EXPECT_NE(r.errors()[0].find("the script is larger than 1024 KB"), std::string::npos) << r.errors()[0];
+  }
+
+  vk::ScriptRunner r;
+  ASSERT_TRUE(r.Parse("at 0 drag 0 0 10 10 1000000\n", "drag.txt"));
+  vk::Input in;
+  RunFrames(r, in, 1, 1);
+  EXPECT_TRUE(r.failed());
+  EXPECT_EQ(r.errors().back(), "drag.txt:1: a drag lasts at most 3600 seconds");
+
+  vk::InputScript lazy;
+  lazy.Drag(vk::Moment::AtTime(0), {0, 0}, {100, 0}, 3000, 180000, 0);
+  EXPECT_EQ(lazy.size(), 1u);  // the touch going down; the moves come as they are due
+  vk::Input touch;
+  for (int f = 0; f < 120; ++f) {
+    lazy.Feed(touch, f, f / 60.0);
+    touch.BeginFrame(1.0f / 60.0f);
+  }
+  ASSERT_EQ(touch.touchCount(), 1);
+  EXPECT_NEAR(touch.GetTouch(0).position.x, 100.0f * 119 / 180000, 1e-3);
+  EXPECT_FALSE(lazy.Done());
+}
+
 TEST(Script, BadLinesAreReportedWithTheirLineNumbers) {
   vk::ScriptRunner r;
   vk::LogCapture log;
