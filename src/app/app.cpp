@@ -97,6 +97,12 @@ bool LoadFirstScene(const Options& opt) {
     return true;
   }
   const auto& list = vk::SceneManager::buildList();
+  // A window opens on the first scene of the build list, the splash screen.
+  // A headless run has nobody to click through the menus: it plays the
+  // first map of the build list.
+  if (opt.headless)
+    for (const std::string& name : list)
+      if (td::FindMapByScene(name)) return vk::SceneManager::LoadNow(name);
   if (!list.empty()) return vk::SceneManager::LoadNow(list.front());
   vk::SceneManager::CreateEmpty("Empty");
   return true;

@@ -8,6 +8,10 @@ class Screen {
  public:
   [[nodiscard]] static int width() noexcept { return width_; }
   [[nodiscard]] static int height() noexcept { return height_; }
+  // Whether the screen is kept from dimming and sleeping while the game
+  // runs (the window back end tells the desktop).
+  [[nodiscard]] static bool neverSleep() noexcept { return neverSleep_; }
+  static void SetNeverSleep(bool on) noexcept { neverSleep_ = on; }
   // Set by the back end.
   static void SetSize(int w, int h) noexcept {
     width_ = w > 0 ? w : 1;
@@ -22,6 +26,7 @@ class Screen {
   static inline int width_ = 1280;
   static inline int height_ = 720;
   static inline bool fullscreen_ = false;
+  static inline bool neverSleep_ = false;
 };
 
 }  // namespace vk

@@ -44,7 +44,7 @@ TEST(ContentTools, EveryToolReproducesTheShippedContent) {
   const char* tools[] = {"tools/content/make_towers.py", "tools/content/make_effects.py",
                          "tools/content/make_creeps.py", "tools/content/make_records.py",
                          "tools/content/make_ui.py", "tools/content/make_panels.py",
-                         "tools/maps/make_maps.py"};
+                         "tools/maps/make_maps.py", "tools/maps/make_menus.py"};
   for (const char* tool : tools) {
     const velkin_test::CommandRun run = velkin_test::RunCommand("python3 '" + (copy / tool).string() + "' 2>&1");
     ASSERT_EQ(run.code, 0) << tool << ":\n" << run.out;

@@ -11,6 +11,7 @@
 #include "platform/render_world.h"
 #include "platform/run_report.h"
 #include "platform/screen.h"
+#include "platform/services.h"
 #include "platform/time.h"
 
 #include <SDL.h>
@@ -82,6 +83,29 @@ struct Figures {
   }
 };
 
+// The desktop's clipboard; the text also stays in memory, so a desktop
+// that refuses it (no display server) still gives it back to the game.
+class SdlClipboard final : public Clipboard {
+ public:
+  bool SetText(std::string_view text) override {
+    text_ = std::string(text);
+    if (SDL_SetClipboardText(text_.c_str()) != 0) LogWarning("The desktop's clipboard is not available: {}", SDL_GetError());
+    return true;
+  }
+  [[nodiscard]] std::string GetText() const override {
+    if (SDL_HasClipboardText()) {
+      char* t = SDL_GetClipboardText();
+      std::string s = t ? t : "";
+      SDL_free(t);
+      if (!s.empty()) return s;
+    }
+    return text_;
+  }
+
+ private:
+  std::string text_;
+};
+
 class GlBackend final : public Backend {
  public:
   GlBackend(const BackendOptions& opt, std::unique_ptr<Window> window) : opt_(opt), window_(std::move(window)) {}
@@ -99,12 +123,14 @@ class GlBackend final : public Backend {
       Input::instance = ownInput_.get();
     }
     if (opt_.sound) audio_ = OpenMixerAudio();
+    services::SetClipboard(std::make_unique<SdlClipboard>());
     start_ = SDL_GetPerformanceCounter();
     frameStart_ = Now();
     return true;
   }
 
   ~GlBackend() override {
+    services::SetClipboard(nullptr);
     if (Input::instance == ownInput_.get()) Input::instance = nullptr;
     audio_.reset();
   }
@@ -134,6 +160,11 @@ class GlBackend final : public Backend {
       }
     }
     FollowFullscreenWish();
+    if (Screen::neverSleep() != screenKeptOn_) {
+      screenKeptOn_ = Screen::neverSleep();
+      if (screenKeptOn_) SDL_DisableScreenSaver();
+      else SDL_EnableScreenSaver();
+    }
     return running;
   }
 
@@ -372,6 +403,7 @@ class GlBackend final : public Backend {
   double lastPresent_ = 0;
   bool cursorShown_ = true;
   bool fullscreenShown_ = false;  // what the window is now
+  bool screenKeptOn_ = false;  // the desktop's screen saver is held off
   bool showStats_ = false;
   bool screenshotRequested_ = false;
 };
