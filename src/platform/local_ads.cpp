@@ -123,7 +123,7 @@ class LocalAds final : public AdvertisingService {
     ui::Image* strip = ui::MakeImage("Strip", canvas, ui::Place::At({0.5f, 0}, {0, 6}, {468, 40}),
                                      ui::Hex("#000000A6"));
     strip->raycastTarget = false;
-    ui::MakeText("Text", strip->gameObject(), ui::Place::Fill(4), "Advertisement (turn off in the options)", 15,
+    ui::MakeText("Text", strip->gameObject(), ui::Place::Fill(4), "Advertisement (the map menu turns them off)", 15,
                  ui::Hex("#D8E2EA"), ui::TextAnchor::MiddleCenter);
     banner_ = canvas;
   }

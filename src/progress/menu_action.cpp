@@ -2,6 +2,8 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/player_store.h"
+#include "platform/ui/text.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/ui/button.h"
@@ -18,6 +20,7 @@ void MenuAction::Start() {
     return;
   }
   button->SetInteractable(Available());
+  UpdateCaption();
   vk::Handle<MenuAction> self(this);
   button->AddOnClick([self] {
     if (MenuAction* a = self.get()) a->Run();
@@ -38,7 +41,8 @@ void MenuAction::Start() {
 bool MenuAction::Available() const {
   switch (action) {
     case MenuAction_::LoadScene: return vk::SceneManager::BuildIndexOf(sceneName) >= 0;
-    case MenuAction_::Quit: return true;
+    case MenuAction_::Quit:
+    case MenuAction_::ToggleAds: return true;
     default: return services.get() != nullptr;
   }
 }
@@ -56,11 +60,25 @@ void MenuAction::Run() {
     case MenuAction_::ShareText: s->ShareText(); break;
     case MenuAction_::ShareURL: s->ShareURL(); break;
     case MenuAction_::OpenFbURL: s->OpenFbURL(); break;
+    case MenuAction_::ToggleAds: {
+      const bool off = vk::Store().GetInt("Velkin_AdsOff", 0) != 0;
+      vk::Store().SetInt("Velkin_AdsOff", off ? 0 : 1);
+      vk::Store().Flush();
+      UpdateCaption();
+      break;
+    }
   }
 }
 
+void MenuAction::UpdateCaption() {
+  if (action != MenuAction_::ToggleAds) return;
+  vk::GameObject* t = gameObject()->FindChild("Text");
+  auto* text = t ? t->GetComponent<vk::ui::Text>() : nullptr;
+  if (text) text->SetText(vk::Store().GetInt("Velkin_AdsOff", 0) != 0 ? "Ads: off" : "Ads: on");
+}
+
 VK_ENUM(MenuAction_, LoadScene, Quit, ShowLeaderaBoard, ShowAchievement, MoreGames, RateMe, ShareText, ShareURL,
-        OpenFbURL);
+        OpenFbURL, ToggleAds);
 
 VK_REGISTER_COMPONENT(MenuAction, f) {
   f.Add("action", &MenuAction::action);

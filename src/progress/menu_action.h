@@ -24,6 +24,7 @@ enum class MenuAction_ {
   ShareText,
   ShareURL,
   OpenFbURL,
+  ToggleAds,         // turns the banner and interstitial stand-ins off and on ("Velkin_AdsOff")
 };
 
 class MenuAction : public vk::Component {
@@ -41,6 +42,9 @@ class MenuAction : public vk::Component {
 
   // What a click on the button does.
   void Run();
+  // The caption a toggle shows for the current setting (the button's own
+  // caption for other actions).
+  void UpdateCaption();
   // Whether the action can be carried out here (a scene that is not in the
   // game cannot be loaded, so its button is greyed out).
   [[nodiscard]] bool Available() const;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <fmt/format.h>
 #include <vector>
 
 #include "platform/engine.h"
@@ -207,6 +209,56 @@ TEST(MenuFlow, ThePlayerClicksFromTheSplashThroughTheMenuIntoEachMap) {
     vk::PlayerStore stored;
     ASSERT_TRUE(stored.Open(dir.str()));
     EXPECT_EQ(stored.GetString("SceneName"), map.caption);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Where a button of the menu is on a 1280 x 720 screen, by its path under
+// the menu's canvas.
+glm::vec2 MenuButtonCentre(const std::string& path) {
+  vk::log::SetEcho(false);
+  vk::Resources::SetAssetsDir(VELKIN_TEST_ASSETS);
+  EXPECT_TRUE(vk::Resources::InstallSceneLoader());
+  EXPECT_TRUE(vk::SceneManager::LoadNow("Velkin_MapMenu"));
+  vk::Engine::RunFrame(kFrame);
+  vk::ui::UpdateAllLayouts();
+  glm::vec2 c[4] = {};
+  if (vk::GameObject* b = vk::FindGameObject("MenuCanvas")->Find(path))
+    b->GetComponent<vk::ui::RectTransform>()->GetWorldCorners(c);
+  else
+    ADD_FAILURE() << "no " << path;
+  vk::Engine::Shutdown();
+  return (c[0] + c[2]) * 0.5f;
+}
+
+std::string ClickAt(int frame, glm::vec2 p) {
+  return fmt::format("frame {} move {} {}\nframe {} click {} {}\n", frame - 2, p.x, p.y, frame, p.x, p.y);
+}
+
+TEST(MenuFlow, TheMenusOtherButtonsShareQuitAndOpenTheMiniGolfGame) {
+  {
+    const ScratchDir dir("velkin-flow");
+    const GameRun r = RunGameIn(dir.path(), "--headless --scene Velkin_MapMenu --frames 30",
+                                ClickAt(10, MenuButtonCentre("Links/Share")));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.log.find("Shared \"Play This Game\": the text is on the clipboard"), std::string::npos) << r.log;
+  }
+  {
+    const ScratchDir dir("velkin-flow");
+    const GameRun r = RunGameIn(dir.path(), "--headless --scene Velkin_MapMenu --frames 300",
+                                ClickAt(10, MenuButtonCentre("More/Quit")));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.report.find("\"frames\":11,"), std::string::npos) << "the click's release quits: " << r.report;
+  }
+  {
+    const ScratchDir dir("velkin-flow");
+    const GameRun r = RunGameIn(dir.path(), "--headless --scene Velkin_MapMenu --frames 30",
+                                ClickAt(10, MenuButtonCentre("MiniGolf")));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(r.EndedIn("Velkin_MiniGolf")) << r.report;
   }
 }
 

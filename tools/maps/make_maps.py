@@ -27,6 +27,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 GRID = 1.5
 
+# What a player shares from a level, and the game's store page.
+SHARE_TEXT = "I am holding the line in Velkin TD, a tower defence game. Can you clear more waves than me?"
+STORE_URL = "https://velkin-td.example/store"
+
 # ---------------------------------------------------------------------------
 # What the game can read: component types and their fields, found in the
 # sources' registrations.
@@ -514,10 +518,22 @@ def interface(m):
 PANELS = ["TowerView", "FPSPanel", "PerkMenu", "PauseMenu", "Options", "GameOver"]
 
 
+def controller(m):
+    """The level's gem wallet, store and advertisements (tools/maps/make_menus.py
+    writes the store screen): the wallet's gems copied into the level, the
+    store's actions, the banner and interstitial stand-ins, the rewarded
+    advertisement. The developers' gem key stays off: A pans the camera."""
+    comps = [component("ShowAds"), component("InAppPurchases", {"_showAds": "_Controller"}),
+             component("TestScript", {"sampleText": SHARE_TEXT, "sampleURL": STORE_URL}),
+             component("testControl", {"enableKeyShortcut": False})]
+    return obj("_Controller", components=comps)
+
+
 def scene(m):
     objects = managers(m) + [sun(m), camera_rig(m), terrain(m), roads(m), platforms(m), obstacles(m), paths(m),
                              decorations(m)] + interface(m)
     objects += towers(m)
+    objects.append(controller(m))
     return {"objects": objects}
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the scenes around the maps: the splash screen
 (assets/scenes/Velkin_Splash.json), the map menu
-(assets/scenes/Velkin_MapMenu.json) and the button template the menu is
+(assets/scenes/Velkin_MapMenu.json), the side mini-golf game
+(assets/scenes/Velkin_MiniGolf.json) and the button template they are
 built from (assets/Prefabs/UI/MenuButton.json).
 
 The interface is laid out for a 1280 x 720 screen and scales with the
@@ -192,7 +193,9 @@ RIGHT_COLUMN = [
 LINKS = [
     ("Rate", "Rate", "menu_rate", "RateMe", "Rate the game in the store (opens your browser)."),
     ("Share", "Share", "menu_share", "ShareText", "Copy a message about the game to share with friends."),
-    ("MoreGames", "More games", "menu_more", "MoreGames", "More games by the makers (opens your browser)."),
+    ("MoreGames", "Games", "menu_more", "MoreGames", "More games by the makers (opens your browser)."),
+    ("Ads", "Ads: on", "ad_video", "ToggleAds", "Show or hide the advertisement banner and the advertisements "
+                                                "between games. Rewarded advertisements stay in the store."),
 ]
 
 
@@ -212,7 +215,7 @@ def menu_scene():
     right = column("More", at((1, 1), (-80, -190), (300, len(RIGHT_COLUMN) * 60 + (len(RIGHT_COLUMN) - 1) * 12)),
                    12, [menu_button(n, at((0, 1), (0, 0), (300, 60)), c, i, [action(a, tooltip=t)], color=QUIET)
                         for n, c, i, a, t in RIGHT_COLUMN])
-    links = node("Links", [at((0, 0), (80, 40), (3 * 170 + 2 * 12, 44)),
+    links = node("Links", [at((0, 0), (80, 40), (4 * 170 + 3 * 12, 44)),
                            comp("HorizontalLayoutGroup", {"spacing": 12})],
                  [menu_button(n, at((0, 1), (0, 0), (170, 44)), c, i, [action(a, tooltip=t)], color=QUIET, font=18)
                   for n, c, i, a, t in LINKS])
@@ -257,6 +260,48 @@ def menu_scene():
 
 
 # ---------------------------------------------------------------------------
+# The mini-golf game: the course in the middle, the hole, strokes, best and
+# wind along the top, the way back at the top left.
+
+GOLF_COURSE_SEED = 2026
+GOLF_HOLES = 9
+GOLF_GREEN = "#4C8C3F"
+GOLF_EDGE = "#2F6B2F"
+
+
+def golf_scene():
+    top = [
+        menu_button("Back", at((0, 1), (24, -20), (150, 48)), "Menu", "menu_map", color=QUIET, font=20),
+        label("Title", at((0, 1), (196, -20), (260, 48)), "Mini-golf", 32),
+        label("Hole", at((0.5, 1), (-70, -20), (300, 48)), "Hole 1", 24, TEXT, "MiddleCenter"),
+        label("Strokes", at((1, 1), (-400, -20), (140, 48)), "Strokes 0", 22),
+        label("Best", at((1, 1), (-280, -20), (110, 48)), "Best -", 22, SOFT_TEXT),
+        label("Wind", at((1, 1), (-24, -20), (150, 48)), "Wind calm", 22, ACCENT, "MiddleRight"),
+    ]
+    course = node("Course", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 56), (1120, 520)), image(GOLF_GREEN,
+                                                                                          raycast=False)])
+    return {"objects": [
+        node("EventSystem", [comp("EventSystem")]),
+        canvas("GolfCanvas", [
+            node("Background", [fill(), image(BACKGROUND)]),
+            node("Edge", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 44), (1144, 544)), image(GOLF_EDGE, raycast=False)]),
+            course,
+            label("Message", at((0.5, 0), (0, 290), (900, 90)), "", 30, TEXT, "MiddleCenter"),
+            label("Hint", at((0.5, 0), (0, 10), (1000, 30)),
+                  "Drag back from the ball to aim, let go to shoot. Esc: back to the menu", 16, SOFT_TEXT,
+                  "MiddleCenter"),
+        ] + top),
+        node("MiniGolf", [comp("MiniGolf", {
+            "courseSeed": GOLF_COURSE_SEED, "holeCount": GOLF_HOLES, "maxPull": 180, "grabRadius": 70,
+            "nextHoleDelay": 2.5, "menuScene": "Velkin_MapMenu",
+            "course": "GolfCanvas/Course", "lbHole": "GolfCanvas/Hole", "lbStrokes": "GolfCanvas/Strokes",
+            "lbBest": "GolfCanvas/Best", "lbWind": "GolfCanvas/Wind", "lbMessage": "GolfCanvas/Message",
+            "backButton": "GolfCanvas/Back",
+        })]),
+    ]}
+
+
+# ---------------------------------------------------------------------------
 
 
 def write(rel, data):
@@ -275,6 +320,7 @@ def main():
     write("Prefabs/UI/MenuButton.json", button_template())
     write("scenes/Velkin_Splash.json", splash_scene())
     write("scenes/Velkin_MapMenu.json", menu_scene())
+    write("scenes/Velkin_MiniGolf.json", golf_scene())
     if LEFT_OUT:
         print("left out (not registered yet): " + ", ".join(sorted(LEFT_OUT)), file=sys.stderr)
 
