@@ -5,20 +5,11 @@
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
-#include "platform/ui/pointer_forwarder.h"
 #include "platform/ui/text.h"
 #include "progress/map_table.h"
+#include "ui/ui_object.h"
 
 namespace td {
-
-namespace {
-
-void SetLabel(vk::GameObject* button, const std::string& caption) {
-  if (vk::GameObject* t = button->FindChild("Text"))
-    if (auto* text = t->GetComponent<vk::ui::Text>()) text->SetText(caption);
-}
-
-}  // namespace
 
 // The map table fills the three lists, then every map gets its button.
 void DemoMenu::Start() {
@@ -44,28 +35,26 @@ void DemoMenu::MakeButtons() {
     return;
   }
   buttonList.resize(1);
-  vk::GameObject* parent = first->parent();
   for (std::size_t i = 1; i < levelNameList.size(); ++i) {
-    vk::GameObject* copy = vk::Instantiate(first, parent);
-    copy->SetName(fmt::format("Button{}", i + 1));
-    copy->transform().SetSiblingIndex(buttonList.back()->transform().GetSiblingIndex() + 1);
-    buttonList.emplace_back(copy);
+    const UIButton copy = UIButton::Clone(first, fmt::format("Button{}", i + 1));
+    copy.rootT->SetSiblingIndex(buttonList.back()->transform().GetSiblingIndex() + 1);
+    buttonList.emplace_back(copy.rootObj);
   }
   vk::Handle<DemoMenu> self(this);
   for (std::size_t i = 0; i < buttonList.size(); ++i) {
-    vk::GameObject* b = buttonList[i].get();
-    SetLabel(b, displayedNameList[i]);
-    auto* fwd = b->GetComponent<vk::ui::PointerForwarder>();
-    if (!fwd) fwd = b->AddComponent<vk::ui::PointerForwarder>();
-    fwd->SetEnterCallback([self](vk::GameObject* g) {
-      if (DemoMenu* m = self.get()) m->OnHoverButton(g);
-    });
-    fwd->SetExitCallback([self](vk::GameObject* g) {
-      if (DemoMenu* m = self.get()) m->OnExitButton(g);
-    });
-    fwd->SetDownCallback([self](vk::GameObject* g, int pointer) {
-      if (DemoMenu* m = self.get()) m->OnButton(g, pointer);
-    });
+    UIButton b(buttonList[i].get());
+    b.SetText(displayedNameList[i]);
+    b.SetCallback(
+        [self](vk::GameObject* g) {
+          if (DemoMenu* m = self.get()) m->OnHoverButton(g);
+        },
+        [self](vk::GameObject* g) {
+          if (DemoMenu* m = self.get()) m->OnExitButton(g);
+        },
+        [self](vk::GameObject* g, int pointer) {
+          if (DemoMenu* m = self.get()) m->OnButton(g, pointer);
+        },
+        nullptr);
   }
 }
 

@@ -529,11 +529,23 @@ def controller(m):
     return obj("_Controller", components=comps)
 
 
+def store_screen(m):
+    """The store screen (assets/Prefabs/UI/PurchaseMenu, made by
+    tools/maps/make_menus.py), buying through this level's _Controller."""
+    if not os.path.isfile(os.path.join(ROOT, "assets", "Prefabs", "UI", "PurchaseMenu.json")):
+        LEFT_OUT.add("store screen Prefabs/UI/PurchaseMenu")
+        return []
+    fields = component("UIPurchaseMenu", {"purchases": "_Controller", "services": "_Controller"})
+    return [{"template": "Prefabs/UI/PurchaseMenu", "name": "PurchaseMenu",
+             "children": [{"name": "Panel", "components": [fields]}] if fields else []}]
+
+
 def scene(m):
     objects = managers(m) + [sun(m), camera_rig(m), terrain(m), roads(m), platforms(m), obstacles(m), paths(m),
                              decorations(m)] + interface(m)
     objects += towers(m)
     objects.append(controller(m))
+    objects += store_screen(m)
     return {"objects": objects}
 
 

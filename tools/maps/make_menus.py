@@ -2,8 +2,9 @@
 """Writes the scenes around the maps: the splash screen
 (assets/scenes/Velkin_Splash.json), the map menu
 (assets/scenes/Velkin_MapMenu.json), the side mini-golf game
-(assets/scenes/Velkin_MiniGolf.json) and the button template they are
-built from (assets/Prefabs/UI/MenuButton.json).
+(assets/scenes/Velkin_MiniGolf.json), the button template they are built
+from (assets/Prefabs/UI/MenuButton.json) and a level's store screen
+(assets/Prefabs/UI/PurchaseMenu.json, placed in every map by make_maps.py).
 
 The interface is laid out for a 1280 x 720 screen and scales with the
 window. Positions are interface units from the anchor named with each
@@ -302,6 +303,69 @@ def golf_scene():
 
 
 # ---------------------------------------------------------------------------
+# The store screen of a level (assets/Prefabs/UI/PurchaseMenu.json): the
+# gems the player has, the five gem-priced items and the rewarded
+# advertisement. The map scenes place one copy (tools/maps/make_maps.py);
+# the HUD's store button opens it.
+
+STORE_PANEL = "#141C22F2"
+STORE_BUTTON = "#24323DF2"
+
+
+def store_item_button():
+    """The first item button; the screen copies it for the other items."""
+    return node("ItemButton", [
+        at((0, 1), (0, 0), (250, 120)),
+        image(STORE_BUTTON),
+        comp("Button", {"targetGraphic": ".", "colors": {"highlightedColor": "#DDEEFF", "pressedColor": "#A0B8C8",
+                                                         "disabledColor": "#FFFFFF59"}}),
+    ], [
+        node("Text", [rect((0, 0.5), (1, 1), (0.5, 0.5), (0, 0), (-20, -8)), text("+5 Life", 24, TEXT, "MiddleCenter")]),
+        node("Image", [rect((0.5, 0), (0.5, 0.5), (1, 0.5), (-4, 0), (30, -16)), image("#FFFFFF", "rsc_gem",
+                                                                                       raycast=False)]),
+        node("TextAlt", [rect((0.5, 0), (1, 0.5), (0, 0.5), (4, 0), (-4, -8)), text("500", 22, ACCENT, "MiddleLeft")]),
+        node("Highlight", [fill(), image("#F0E44259", raycast=False)], active=False),
+        node("HoverHighlight", [fill(), image("#FFFFFF33", raycast=False)], active=False),
+    ])
+
+
+def purchase_menu():
+    panel = node("Panel", [
+        fill(),
+        comp("UIPurchaseMenu", {
+            "itemButtonList": ["Panel/Box/Items/ItemButton"], "adButton": "Panel/Box/AdButton",
+            "closeButton": "Panel/Box/Close", "lbGems": "Panel/Box/Wallet/Text",
+        }),
+    ], [
+        node("Box", [at((0.5, 0.5), (0, 0), (860, 520)), image(STORE_PANEL)], [
+            node("Accent", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 6)), image(ACCENT, raycast=False)]),
+            label("Title", at((0, 1), (32, -24), (400, 52)), "Store", 36),
+            label("Note", at((0, 1), (32, -74), (560, 28)), "Spend gems for an edge in this battle.", 18,
+                  SOFT_TEXT),
+            node("Wallet", [at((1, 1), (-32, -28), (200, 52)), image("#000000BF", raycast=False)], [
+                node("Image", [rect((0, 0), (0, 1), (0, 0.5), (10, 0), (36, -12)), image("#FFFFFF", "rsc_gem",
+                                                                                        raycast=False)]),
+                node("Text", [rect((0, 0), (1, 1), (0.5, 0.5), (22, 0), (-64, 0)), text("0", 24, TEXT,
+                                                                                       "MiddleRight")]),
+            ]),
+            node("Items", [at((0.5, 1), (0, -124), (3 * 250 + 2 * 20, 2 * 120 + 20)),
+                           comp("GridLayoutGroup", {"cellSize": [250, 120], "spacing": [20, 20],
+                                                    "constraint": "FixedColumnCount", "constraintCount": 3})],
+                 [store_item_button()]),
+            menu_button("AdButton", at((0, 0), (32, 28), (380, 60)), "Watch an ad: +100 gems", "ad_video",
+                        color=BUTTON, font=20),
+            menu_button("Close", at((1, 0), (-32, 28), (180, 60)), "Close", "ui_cancel", color=QUIET, font=20),
+        ]),
+    ])
+    return node("PurchaseMenu", [
+        comp("RectTransform"),
+        comp("Canvas", {"sortingOrder": 20}),
+        comp("CanvasScaler", {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": REFERENCE,
+                              "matchWidthOrHeight": 0.5}),
+    ], [panel])
+
+
+# ---------------------------------------------------------------------------
 
 
 def write(rel, data):
@@ -318,6 +382,7 @@ def write(rel, data):
 
 def main():
     write("Prefabs/UI/MenuButton.json", button_template())
+    write("Prefabs/UI/PurchaseMenu.json", purchase_menu())
     write("scenes/Velkin_Splash.json", splash_scene())
     write("scenes/Velkin_MapMenu.json", menu_scene())
     write("scenes/Velkin_MiniGolf.json", golf_scene())
