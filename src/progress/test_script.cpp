@@ -1,5 +1,6 @@
 #include "progress/test_script.h"
 
+#include "platform/game_services.h"
 #include "platform/log.h"
 #include "platform/player_store.h"
 #include "platform/registry.h"
@@ -12,10 +13,9 @@ namespace {
 constexpr const char* kShareSubject = "Play This Game";
 }
 
-// The score screens belong to the game-services client, which shows them
-// itself; until a scene offers one these write what was asked.
-void TestScript::ShowLeaderaBoard() { vk::Log("Leaderboards asked for"); }
-void TestScript::ShowAchievement() { vk::Log("Achievements asked for"); }
+// The game-services client shows its own screens over whatever scene shows.
+void TestScript::ShowLeaderaBoard() { vk::Services().ShowLeaderboards(); }
+void TestScript::ShowAchievement() { vk::Services().ShowAchievements(); }
 
 void TestScript::MoreGames() { vk::services::opener().Open(moreGamesURL); }
 void TestScript::RateMe() { vk::services::opener().Open(rateURL); }

@@ -20,6 +20,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/map_table.h"
+#include "progress/score_screens.h"
 #include "support/game_run.h"
 #include "support/scratch_dir.h"
 
@@ -120,6 +121,26 @@ TEST_F(MapMenuTest, AButtonForASceneTheGameDoesNotHaveIsGreyedAndDoesNothing) {
     const bool inGame = vk::SceneManager::BuildIndexOf(path == std::string("MiniGolf") ? "Velkin_MiniGolf"
                                                                                         : "Velkin_Demo_Maze_Terrain_Endless") >= 0;
     EXPECT_EQ(b->GetComponent<vk::ui::Button>()->IsInteractable(), inGame);
+  }
+}
+
+TEST_F(MapMenuTest, TheScoreButtonsOpenTheLeaderboardsAndTheAchievements) {
+  for (const char* path : {"More/Leaderboards", "More/Achievements"}) {
+    SCOPED_TRACE(path);
+    vk::GameObject* b = Find(path);
+    ASSERT_NE(b, nullptr);
+    const glm::vec2 at = Centre(b);
+    MoveTo(at);
+    input_.Push(vk::InputEvent::MousePress(0, at));
+    Frames(1);
+    input_.Push(vk::InputEvent::MouseRelease(0, at));
+    Frames(2);
+    ASSERT_TRUE(td::ScoreScreen::IsOpen());
+    EXPECT_EQ(td::ScoreScreen::instance->which, std::string(path) == "More/Leaderboards"
+                                                    ? vk::GameServices::Screen::Leaderboards
+                                                    : vk::GameServices::Screen::Achievements);
+    td::ScoreScreen::Close();
+    Frames(2);
   }
 }
 

@@ -187,6 +187,10 @@ def splash_scene():
 
 # The buttons of the right column: name, caption, icon, action, tooltip.
 RIGHT_COLUMN = [
+    ("Leaderboards", "Leaderboards", "menu_leaderboard", "ShowLeaderaBoard",
+     "Your best results on every map and your lifetime kills."),
+    ("Achievements", "Achievements", "menu_achievement", "ShowAchievement",
+     "Waves cleared and creeps destroyed: what you have unlocked and what comes next."),
     ("Quit", "Quit", "menu_quit", "Quit", "Leave the game."),
 ]
 
