@@ -20,8 +20,11 @@ echo "== sanitizer build (address + undefined)"
 # release build only, so the sanitizer build leaves the windowed back end out.
 cmake --preset asan -DVELKIN_GL=OFF >/dev/null
 cmake --build --preset asan -- -j"$jobs"
+# The hundred-wave endless run plays some 260,000 frames: the release build
+# checks it; under the sanitizers it takes minutes on a small machine, and
+# tools/reliability/endless_soak.sh plays endless waves under them instead.
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest -j"$jobs" --timeout 300 -LE render)
+  ctest -j"$jobs" --timeout 300 -LE render -E 'EndlessRun\.AHundredGrowingWaves')
 
 if [ -f tests/fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets (clang, libFuzzer)"
