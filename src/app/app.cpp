@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/player_store.h"
 #include "platform/random.h"
+#include "platform/render_quality.h"
 #include "platform/run_report.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -151,6 +152,8 @@ void AddFlags(CLI::App& cli, Options& opt) {
   cli.add_flag("--scores", opt.scores, "print the scores, leaderboards and achievements kept on this machine");
   cli.add_option("--script", opt.script, "timed commands against the game's operations (see src/platform/script.h)")
       ->check(CLI::ExistingFile);
+  cli.add_option("--shadows", opt.shadows, "sun shadows and soft light: off, low or high (default: the stored setting)")
+      ->check(CLI::IsMember({"off", "low", "high"}));
 }
 
 int Run(const Options& opt) {
@@ -166,6 +169,8 @@ int Run(const Options& opt) {
   // layout, shadows, and fullscreen unless --fullscreen asks for it anyway.
   const td::PlayerSettings settings = td::PlayerSettings::Load();
   settings.ApplyAll();
+  // --shadows holds for this run only; the stored choice stays as it is.
+  if (vk::ShadowQuality shadows{}; vk::ParseShadowQuality(opt.shadows, &shadows)) vk::SetShadowQuality(shadows);
   const std::uint64_t seed =
       opt.seed >= 0 ? std::uint64_t(opt.seed)
                     : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -29,6 +29,7 @@ struct Options {
   bool checkContent = false;
   std::string script;      // --script
   bool scores = false;     // --scores
+  std::string shadows;     // --shadows off|low|high; empty: the player's stored choice
 };
 
 void AddFlags(CLI::App& cli, Options& opt);

@@ -7,6 +7,7 @@
 
 #include "platform/mesh.h"
 #include "platform/projection.h"
+#include "platform/render_quality.h"
 #include "platform/texture.h"
 
 #include <glm/mat4x4.hpp>
@@ -39,6 +40,7 @@ struct MeshDraw {
   glm::vec4 color{1.0f};  // colour times tint as content writes it (0..1), alpha in w
   glm::vec4 uvTransform{1.0f, 1.0f, 0.0f, 0.0f};  // texture scale (xy) and offset (zw)
   SurfaceState surface;
+  bool castShadows = true;  // opaque draws only: it darkens what lies behind it from the sun
 };
 
 struct DynamicVertex {
@@ -60,7 +62,9 @@ struct LightSettings {
   glm::vec3 sunDirection{-0.35f, -0.8f, 0.45f};  // the way the light travels
   glm::vec3 sunColor{1.0f, 0.96f, 0.88f};
   float sunIntensity = 1.0f;
-  glm::vec3 ambient{0.42f, 0.45f, 0.5f};
+  glm::vec3 ambient{0.42f, 0.45f, 0.5f};        // from the sky: what faces pointing up get
+  glm::vec3 ambientGround{0.24f, 0.23f, 0.2f};  // from the ground: what faces pointing down get
+  float shadowStrength = 0.8f;                  // the share of the sun a shadow takes away (0..1)
   bool fog = true;
   glm::vec3 fogColor{0.62f, 0.72f, 0.82f};
   float fogStart = 40.0f;  // world units from the camera
@@ -73,6 +77,7 @@ struct FrameSettings {
   glm::vec4 clearColor{0.62f, 0.72f, 0.82f, 1.0f};
   LightSettings light;
   float blurSize = 0.0f;  // 0 is sharp; 1 a soft blur; 2 a strong one
+  ShadowQuality shadowQuality = ShadowQuality::High;  // sun shadows and the sky-and-ground ambient
 };
 
 class DrawList {
@@ -97,9 +102,9 @@ class DrawList {
   }
 
   void AddMesh(const Mesh* mesh, const glm::mat4& model, glm::vec4 color, const SurfaceState& surface,
-               glm::vec4 uvTransform = {1.0f, 1.0f, 0.0f, 0.0f}) {
+               glm::vec4 uvTransform = {1.0f, 1.0f, 0.0f, 0.0f}, bool castShadows = true) {
     if (!mesh || mesh->indices.empty()) return;
-    meshes.push_back({mesh, model, color, uvTransform, surface});
+    meshes.push_back({mesh, model, color, uvTransform, surface, castShadows});
   }
 
   // Opens a run of triangles; push vertices, then CloseRun.

@@ -11,6 +11,8 @@ Light::Light(const Light& o)
       color(o.color),
       intensity(o.intensity),
       ambientColor(o.ambientColor),
+      ambientGroundColor(o.ambientGroundColor),
+      shadowStrength(o.shadowStrength),
       fog(o.fog),
       fogColor(o.fogColor),
       fogStartDistance(o.fogStartDistance),
@@ -24,6 +26,8 @@ LightSettings Light::Settings() const {
   s.sunColor = color;
   s.sunIntensity = intensity;
   s.ambient = ambientColor;
+  s.ambientGround = ambientGroundColor;
+  s.shadowStrength = shadowStrength;
   s.fog = fog;
   s.fogColor = fogColor;
   s.fogStart = fogStartDistance;

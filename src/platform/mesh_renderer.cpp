@@ -13,7 +13,7 @@ void MeshRenderer::OnEnable() {
 void MeshRenderer::Collect(DrawList& list, float alpha) {
   if (!mesh_ || sharedMaterials.empty() || !sharedMaterials.front()) return;
   const Material& m = *sharedMaterials.front();
-  list.AddMesh(mesh_.get(), DrawMatrix(alpha), m.DrawColor(), m.Surface(), m.UvTransform());
+  list.AddMesh(mesh_.get(), DrawMatrix(alpha), m.DrawColor(), m.Surface(), m.UvTransform(), castShadows);
 }
 
 std::size_t CombineChildMeshes(GameObject* root) {

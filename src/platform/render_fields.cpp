@@ -125,7 +125,10 @@ VK_FIELDS(vk::Material, f) {
   f.Add("overlay", &vk::Material::overlay);
 }
 
-VK_FIELDS(vk::Renderer, f) { f.Add("materials", &vk::Renderer::sharedMaterials); }
+VK_FIELDS(vk::Renderer, f) {
+  f.Add("materials", &vk::Renderer::sharedMaterials);
+  f.Add("castShadows", &vk::Renderer::castShadows);
+}
 
 VK_REGISTER_COMPONENT(vk::MeshRenderer, f) {
   f.template Base<vk::Renderer>();
@@ -189,6 +192,8 @@ VK_REGISTER_COMPONENT(vk::Light, f) {
   f.Color("color", &vk::Light::color);
   f.Add("intensity", &vk::Light::intensity);
   f.Color("ambientColor", &vk::Light::ambientColor);
+  f.Color("ambientGroundColor", &vk::Light::ambientGroundColor);
+  f.Add("shadowStrength", &vk::Light::shadowStrength);
   f.Add("fog", &vk::Light::fog);
   f.Color("fogColor", &vk::Light::fogColor);
   f.Add("fogStartDistance", &vk::Light::fogStartDistance);

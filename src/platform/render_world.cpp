@@ -3,6 +3,7 @@
 #include "platform/blur_effect.h"
 #include "platform/camera.h"
 #include "platform/light.h"
+#include "platform/render_quality.h"
 #include "platform/renderer.h"
 
 namespace vk {
@@ -18,6 +19,7 @@ void CollectFrame(DrawList& list, float alpha) {
   }
   list.settings.light = Light::sun() ? Light::sun()->Settings() : LightSettings{};
   list.settings.blurSize = BlurEffect::Current();
+  list.settings.shadowQuality = GetShadowQuality();
   if (!cam) return;
   // Renderers may not switch each other off while collecting: walk by index.
   const auto& renderers = Renderer::active();

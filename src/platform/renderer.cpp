@@ -5,7 +5,7 @@
 
 namespace vk {
 
-Renderer::Renderer(const Renderer& o) : Component(o), sharedMaterials(o.sharedMaterials) {
+Renderer::Renderer(const Renderer& o) : Component(o), sharedMaterials(o.sharedMaterials), castShadows(o.castShadows) {
   // A copy made from a renderer with private materials gets its own too.
   if (o.ownsMaterials_) {
     for (auto& m : sharedMaterials) m = std::make_shared<Material>(*m);

@@ -23,6 +23,9 @@ class Renderer : public Component {
 
   // The materials; the first is the one most renderers use.
   std::vector<std::shared_ptr<Material>> sharedMaterials;
+  // Whether its opaque surfaces throw a sun shadow. Shots, effects and
+  // markers on the ground set it off; everything solid keeps it on.
+  bool castShadows = true;
 
   [[nodiscard]] Material* sharedMaterial() const {
     return sharedMaterials.empty() ? nullptr : sharedMaterials.front().get();

@@ -6,6 +6,7 @@
 
 #include "platform/player_store.h"
 #include "platform/audio.h"
+#include "platform/render_quality.h"
 #include "platform/screen.h"
 #include "ui/ui_main_control.h"
 
@@ -56,7 +57,9 @@ void PlayerSettings::ApplyUIScale() const { UIMainControl::SetInterfaceScale(uiS
 
 void PlayerSettings::ApplyTouchMode() const { UIMainControl::SetTouchMode(touchMode); }
 
-void PlayerSettings::ApplyShadowQuality() const {}
+void PlayerSettings::ApplyShadowQuality() const {
+  vk::SetShadowQuality(vk::ShadowQualityFromInt(std::clamp(shadowQuality, 0, 2)));
+}
 
 void PlayerSettings::ApplyAll() const {
   ApplyVolumes();

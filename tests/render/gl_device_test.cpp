@@ -139,9 +139,14 @@ TEST_F(GlDeviceTest, AThousandCopiesOfOneModelCostOneDrawCall) {
   vk::SurfaceState glass;
   glass.blend = vk::BlendMode::Transparent;
   list.AddMesh(box, Place({0, 1, 0}), {1, 1, 1, 0.5f}, glass);
+  list.settings.shadowQuality = vk::ShadowQuality::Off;
   Render(list, "render_thousand.png");
   EXPECT_EQ(device_.lastStats().drawCalls, 3);
   EXPECT_EQ(device_.lastStats().triangles, 1001 * 12 + std::int64_t(cone->triangleCount()));
+  // The sun's view takes the solid ones again, grouped by model alone.
+  list.settings.shadowQuality = vk::ShadowQuality::High;
+  Render(list, "render_thousand_shadows.png");
+  EXPECT_EQ(device_.lastStats().drawCalls, 3 + 2);
 }
 
 TEST_F(GlDeviceTest, LinesAndParticlesDrawFromTheDynamicList) {

@@ -83,7 +83,9 @@ def mesh(name, primitive, color, pos, scale, rot=None, overlay=False):
     if overlay:
         mat["overlay"] = True
     o = {"name": name, "transform": {"position": list(pos), "scale": list(scale)},
-         "components": [{"type": "MeshRenderer", "fields": {"mesh": primitive, "materials": [mat]}}]}
+         # Flashes, rings and markers are light, not solid: they throw no shadow.
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": primitive, "materials": [mat],
+                                                             "castShadows": False}}]}
     if rot:
         o["transform"]["rotation"] = list(rot)
     return o

@@ -561,8 +561,18 @@ def shot(name, kind, model, shoot=None, hit=None, destroy=None, **fields):
             f[key] = {"res": "Prefabs/Effects/" + effect}
             f[duration_key] = EFFECT_TIME[effect]
     sound = {"type": "AudioSource", "fields": {"clip": SHOT_SOUND[name], "playOnAwake": True, "ringOut": True}}
+    no_shadows(model)
     return {"name": name, "layer": SHOT_LAYER, "components": [{"type": "ShootObject", "fields": f}, sound],
             "children": model}
+
+
+def no_shadows(parts):
+    """Shots fly too fast and too small to throw a shadow worth its cost."""
+    for o in parts:
+        for c in o.get("components", []):
+            if c["type"] == "MeshRenderer":
+                c["fields"]["castShadows"] = False
+        no_shadows(o.get("children", []))
 
 
 def trail(color, width, time=0.25):

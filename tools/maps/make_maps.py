@@ -281,9 +281,15 @@ def blur_effect():
     return c
 
 
+def ground_bounce(terrain, share=0.6):
+    """The light the ground throws back up: its own colour, dimmed."""
+    return "#" + "".join("%02X" % int(round(int(terrain[i:i + 2], 16) * share)) for i in (1, 3, 5))
+
+
 def sun(m):
     return obj("Sun", rotation=(50, 30, 0), components=[component("Light", {
-        "color": "#FFF4E0", "intensity": 1.0, "ambientColor": m.get("ambient", "#6E7A86"), "fog": True,
+        "color": "#FFF4E0", "intensity": 0.9, "ambientColor": m.get("ambient", "#6E7A86"),
+        "ambientGroundColor": ground_bounce(m["terrainColor"]), "shadowStrength": 0.75, "fog": True,
         "fogColor": m.get("sky", "#9CC3D9"), "fogStartDistance": 70, "fogEndDistance": 180})])
 
 
@@ -388,8 +394,11 @@ def frame(name, color, border=0.12):
     h, b = 0.5, border
     bars = [("N", (0, h - b / 2), (1, b)), ("S", (0, -h + b / 2), (1, b)),
             ("E", (h - b / 2, 0), (b, 1 - 2 * b)), ("W", (-h + b / 2, 0), (b, 1 - 2 * b))]
-    return obj(name, children=[part("Bar" + k, "Box", color, (x, 0.03, z), (sx, 0.01, sz), lit=False)
-                               for k, (x, z), (sx, sz) in bars])
+    out = obj(name, children=[part("Bar" + k, "Box", color, (x, 0.03, z), (sx, 0.01, sz), lit=False)
+                              for k, (x, z), (sx, sz) in bars])
+    for bar in out["children"]:
+        bar["components"][0]["fields"]["castShadows"] = False  # a marker on the ground, not a thing on it
+    return out
 
 
 def wedge(radius=0.5, fov=90, n=16):

@@ -1,6 +1,7 @@
 #include "platform/gl/gl_device.h"
 
 #include "platform/gl/gl_api.h"
+#include "platform/shadow_view.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -26,10 +27,13 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iUv;
 uniform mat4 uViewProj;
+uniform mat4 uShadowViewProj;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vShadow;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 w = model * vec4(aPos, 1.0);
@@ -38,6 +42,9 @@ void main() {
   mat3 m = mat3(model);
   vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   vNormal = m * (aNormal / max(s2, vec3(1e-8)));
+  // Looked up a little off the surface, so a face never shadows itself.
+  vec3 lifted = w.xyz + normalize(vNormal + vec3(1e-6)) * uShadowNormalOffset;
+  vShadow = (uShadowViewProj * vec4(lifted, 1.0)).xyz * 0.5 + 0.5;
   vUv = aUv * iUv.xy + iUv.zw;
   vColor = iColor;
   gl_Position = uViewProj * w;
@@ -49,47 +56,83 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform mat4 uShadowViewProj;
 uniform vec4 uUvTransform;
 uniform vec4 uTint;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vShadow;
 void main() {
   vWorld = aPos;
   vNormal = vec3(0.0, 1.0, 0.0);
+  vShadow = (uShadowViewProj * vec4(aPos, 1.0)).xyz * 0.5 + 0.5;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vColor = aColor * uTint;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
-// Sun (Lambert), ambient with a little sky-over-ground shading so that the
-// faces of a low-poly model all read differently, and distance fog.
+// Sun (Lambert) with its shadow, ambient light and distance fog. At quality
+// off the ambient is one colour with a little sky-over-ground shading; at
+// low and high it blends from the ground's colour (faces pointing down) to
+// the sky's (faces pointing up), and the sun is looked up in the shadow map:
+// four filtered taps at low, nine wider ones at high, so low-poly edges
+// throw soft shadows that do not flicker as the camera moves.
 constexpr const char* kSurfaceFs = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vShadow;
 uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
 uniform int uLit;
 uniform int uFogOn;
 uniform int uAdditive;
+uniform int uQuality;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+uniform vec3 uAmbientGround;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
+
+float SunVisible() {
+  if (uQuality == 0) return 1.0;
+  vec3 p = vShadow;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  float lit = 0.0;
+  if (uQuality == 1) {
+    vec2 o = uShadowTexel * 0.75;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2( o.x, -o.y), p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-o.x,  o.y), p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2( o.x,  o.y), p.z));
+    lit *= 0.25;
+  } else {
+    for (int y = -1; y <= 1; ++y)
+      for (int x = -1; x <= 1; ++x)
+        lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z));
+    lit *= 1.0 / 9.0;
+  }
+  return mix(1.0, lit, uShadowStrength);
+}
+
 void main() {
   vec4 c = texture(uTex, vUv) * vColor;
   vec3 rgb = c.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSunDir), 0.0);
-    float sky = 0.75 + 0.25 * n.y;
-    rgb = c.rgb * (uAmbient * sky + uSunColor * sun);
+    vec3 ambient = uQuality == 0 ? uAmbient * (0.75 + 0.25 * n.y) : mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5);
+    if (sun > 0.0) sun *= SunVisible();
+    rgb = c.rgb * (ambient + uSunColor * sun);
   }
   if (uFogOn == 1) {
     float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
@@ -97,6 +140,23 @@ void main() {
   }
   fragColor = vec4(rgb, c.a);
 }
+)";
+
+// The shadow map: depth only, as seen from the sun.
+constexpr const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() {
+  gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+)";
+
+constexpr const char* kDepthFs = R"(#version 330 core
+void main() {}
 )";
 
 constexpr const char* kFullscreenVs = R"(#version 330 core
@@ -183,6 +243,8 @@ struct SurfaceProgram {
   GLuint id = 0;
   GLint viewProj = -1, tex = -1, lit = -1, fogOn = -1, additive = -1, sunDir = -1, sunColor = -1,
         ambient = -1, camPos = -1, fogColor = -1, fogRange = -1, uvTransform = -1, tint = -1;
+  GLint quality = -1, ambientGround = -1, shadowStrength = -1, shadowTexel = -1, shadowMap = -1,
+        shadowViewProj = -1, shadowNormalOffset = -1;
 
   void Locate() {
     viewProj = glGetUniformLocation(id, "uViewProj");
@@ -198,6 +260,13 @@ struct SurfaceProgram {
     fogRange = glGetUniformLocation(id, "uFogRange");
     uvTransform = glGetUniformLocation(id, "uUvTransform");
     tint = glGetUniformLocation(id, "uTint");
+    quality = glGetUniformLocation(id, "uQuality");
+    ambientGround = glGetUniformLocation(id, "uAmbientGround");
+    shadowStrength = glGetUniformLocation(id, "uShadowStrength");
+    shadowTexel = glGetUniformLocation(id, "uShadowTexel");
+    shadowMap = glGetUniformLocation(id, "uShadowMap");
+    shadowViewProj = glGetUniformLocation(id, "uShadowViewProj");
+    shadowNormalOffset = glGetUniformLocation(id, "uShadowNormalOffset");
   }
 };
 
@@ -272,6 +341,46 @@ struct Target {
   }
 };
 
+// A depth texture the sun's view is drawn into, read with depth comparison
+// and bilinear filtering (each look-up already weighs four texels).
+GLuint MakeShadowTexture(int size) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  return id;
+}
+
+struct ShadowTarget {
+  GLuint fbo = 0, depth = 0;
+  int size = 0;
+
+  void Ensure(int s) {
+    if (fbo && s == size) return;
+    Release();
+    size = s;
+    depth = MakeShadowTexture(s);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  }
+
+  void Release() {
+    if (depth) glDeleteTextures(1, &depth);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    fbo = depth = 0;
+    size = 0;
+  }
+};
+
 enum class Pass : int { Opaque = 0, Transparent = 1, Overlay = 2 };
 
 Pass PassOf(const SurfaceState& s) {
@@ -296,6 +405,21 @@ struct Device::Impl {
   GLuint whiteTexture = 0;
   Target scene, blurA, blurB, output;
   const Target* shown = nullptr;
+  GLuint depthProg = 0;
+  GLint depthViewProj = -1;
+  ShadowTarget shadowMap;
+  GLuint noShadowTexture = 0;  // stands in for the map when shadows are off
+  GLuint shadowBuffer = 0;
+  std::size_t shadowCapacity = 0;
+  SunShadowView shadowView;
+  bool shadowOn = false;
+  std::vector<std::uint32_t> casters;
+  std::vector<glm::mat4> casterModels;
+  struct ShadowBatch {
+    const Mesh* mesh;
+    std::uint32_t first, count;
+  };
+  std::vector<ShadowBatch> shadowBatches;
   std::function<int(int, int)> overlay;  // the interface, drawn over the finished frame
 
   // Kept between frames so a steady scene draws without allocating.
@@ -325,6 +449,10 @@ struct Device::Impl {
     blurA.Release();
     blurB.Release();
     output.Release();
+    shadowMap.Release();
+    glDeleteProgram(depthProg);
+    glDeleteTextures(1, &noShadowTexture);
+    glDeleteBuffers(1, &shadowBuffer);
     glDeleteProgram(meshProg.id);
     glDeleteProgram(dynProg.id);
     glDeleteProgram(blurProg);
@@ -423,6 +551,84 @@ struct Device::Impl {
     glUniform3fv(p.fogColor, 1, glm::value_ptr(s.light.fogColor));
     glUniform2f(p.fogRange, s.light.fogStart, s.light.fogEnd);
     glUniform1i(p.fogOn, s.light.fog ? 1 : 0);
+    glUniform1i(p.quality, shadowOn ? int(s.shadowQuality) : 0);
+    glUniform3fv(p.ambientGround, 1, glm::value_ptr(s.light.ambientGround));
+    glUniform1f(p.shadowStrength, std::clamp(s.light.shadowStrength, 0.0f, 1.0f));
+    glUniform1i(p.shadowMap, 1);
+    glUniformMatrix4fv(p.shadowViewProj, 1, GL_FALSE, glm::value_ptr(shadowView.viewProj));
+    const float texel = shadowMap.size > 0 ? 1.0f / float(shadowMap.size) : 0.0f;
+    glUniform2f(p.shadowTexel, texel, texel);
+    glUniform1f(p.shadowNormalOffset, shadowView.texelWorld * 1.5f);
+  }
+
+  // ---------------------------------------------------------------- the sun's shadow
+
+  // The opaque draws that throw a shadow, grouped by mesh alone (their
+  // colours and textures do not matter to the sun): a crowd of units made
+  // of a few primitives costs a few draw calls.
+  void BuildShadowBatches(const DrawList& list) {
+    casters.clear();
+    for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
+      const MeshDraw& d = list.meshes[i];
+      if (d.castShadows && PassOf(d.surface) == Pass::Opaque) casters.push_back(i);
+    }
+    std::sort(casters.begin(), casters.end(), [&](std::uint32_t a, std::uint32_t b) {
+      if (list.meshes[a].mesh != list.meshes[b].mesh) return std::less<>()(list.meshes[a].mesh, list.meshes[b].mesh);
+      return a < b;
+    });
+    casterModels.clear();
+    shadowBatches.clear();
+    for (const std::uint32_t i : casters) {
+      const MeshDraw& d = list.meshes[i];
+      if (!shadowBatches.empty() && shadowBatches.back().mesh == d.mesh) ++shadowBatches.back().count;
+      else shadowBatches.push_back({d.mesh, std::uint32_t(casterModels.size()), 1});
+      casterModels.push_back(d.model);
+    }
+  }
+
+  void DrawShadowMap(const DrawList& list, const CameraView& cam, FrameStats& stats) {
+    const int size = list.settings.shadowQuality == ShadowQuality::High ? 2048 : 1024;
+    shadowMap.Ensure(size);
+    SunShadowFit fit;
+    fit.mapSize = size;
+    shadowView = FitSunShadow(cam, list.settings.light.sunDirection, fit);
+    BuildShadowBatches(list);
+
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+    const std::size_t bytes = casterModels.size() * sizeof(glm::mat4);
+    if (bytes > shadowCapacity) shadowCapacity = std::max<std::size_t>(bytes, shadowCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(shadowCapacity, 64)), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), casterModels.data());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both sides: the ground's planes and thin parts have one face only.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depthProg);
+    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(shadowView.viewProj));
+    for (const ShadowBatch& b : shadowBatches) {
+      GpuMesh* gpu = Upload(*b.mesh);
+      glBindVertexArray(gpu->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+      const std::size_t base = std::size_t(b.first) * sizeof(glm::mat4);
+      for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+      // The colour and texture inputs go unread here; keep them inside the buffer.
+      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base));
+      glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base));
+      glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+      ++stats.drawCalls;
+      stats.triangles += std::int64_t(gpu->indexCount / 3) * b.count;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
   void ApplySurface(const SurfaceProgram& p, const SurfaceState& s) {
@@ -673,6 +879,11 @@ bool Device::Init(std::string* error) {
   d.compScene = glGetUniformLocation(d.compositeProg, "uScene");
   d.compBlur = glGetUniformLocation(d.compositeProg, "uBlur");
   d.compMix = glGetUniformLocation(d.compositeProg, "uMix");
+  d.depthProg = Link(kDepthVs, kDepthFs, error);
+  if (!d.depthProg) return false;
+  d.depthViewProj = glGetUniformLocation(d.depthProg, "uViewProj");
+  glGenBuffers(1, &d.shadowBuffer);
+  d.noShadowTexture = MakeShadowTexture(1);
 
   glGenVertexArrays(1, &d.emptyVao);
   glGenBuffers(1, &d.instanceBuffer);
@@ -723,6 +934,17 @@ void Device::Render(const DrawList& list, int width, int height, bool present) {
     CameraView cam = list.settings.camera;
     cam.viewportSize = {float(width), float(height)};
     const glm::mat4 viewProj = ProjectionMatrix(cam) * ViewMatrix(cam);
+    d.shadowOn = list.settings.shadowQuality != ShadowQuality::Off;
+    if (d.shadowOn) {
+      d.DrawShadowMap(list, cam, stats_);
+      glBindFramebuffer(GL_FRAMEBUFFER, d.scene.fbo);
+      glViewport(0, 0, width, height);
+    } else {
+      d.shadowView = {};
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, d.shadowOn ? d.shadowMap.depth : d.noShadowTexture);
+    glActiveTexture(GL_TEXTURE0);
     d.BuildMeshBatches(list);
     d.UploadInstances();
     d.BuildDynamicBatches(list);
