@@ -110,19 +110,23 @@ def main():
     p.add_argument("out")
     p.add_argument("--game", default=os.path.join(ROOT, "build/release/src/velkin-td"))
     p.add_argument("--shadows", choices=["off", "low", "high"])
+    p.add_argument("--only", choices=["maps", "towers", "crowd"], help="take one group of pictures")
     a = p.parse_args()
     os.makedirs(a.out, exist_ok=True)
     extra = ["--shadows", a.shadows] if a.shadows else []
     wave = os.path.join(a.out, "wave.script.txt")
     with open(wave, "w") as f:
         f.write("frame 2 next wave\nframe 60 next wave\nframe 120 next wave\nframe 180 next wave\n")
-    for i, scene in enumerate(SCENES):
-        run(a.game, [os.path.join(a.out, f"map{i}.png"), "--scene", scene, "--frames", "3"], a.out, extra)
-        run(a.game, [os.path.join(a.out, f"wave{i}.png"), "--scene", scene, "--frames", "1300", "--script", wave],
-            a.out, extra)
-    tower_showroom(a.out, a.game, KINDS_A, "towers_a", extra)
-    tower_showroom(a.out, a.game, KINDS_B, "towers_b", extra)
-    crowd(a.out, a.game, extra)
+    if a.only in (None, "maps"):
+        for i, scene in enumerate(SCENES):
+            run(a.game, [os.path.join(a.out, f"map{i}.png"), "--scene", scene, "--frames", "3"], a.out, extra)
+            run(a.game, [os.path.join(a.out, f"wave{i}.png"), "--scene", scene, "--frames", "1300", "--script",
+                         wave], a.out, extra)
+    if a.only in (None, "towers"):
+        tower_showroom(a.out, a.game, KINDS_A, "towers_a", extra)
+        tower_showroom(a.out, a.game, KINDS_B, "towers_b", extra)
+    if a.only in (None, "crowd"):
+        crowd(a.out, a.game, extra)
 
 
 if __name__ == "__main__":

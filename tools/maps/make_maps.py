@@ -287,9 +287,12 @@ def ground_bounce(terrain, share=0.6):
 
 
 def sun(m):
-    return obj("Sun", rotation=(50, 30, 0), components=[component("Light", {
+    # A sun low enough for shadows that show a thing's height, from the
+    # camera's left, so they fall to the right where the player sees them
+    # and the sides facing the camera stay lit.
+    return obj("Sun", rotation=(42, 55, 0), components=[component("Light", {
         "color": "#FFF4E0", "intensity": 0.9, "ambientColor": m.get("ambient", "#6E7A86"),
-        "ambientGroundColor": ground_bounce(m["terrainColor"]), "shadowStrength": 0.75, "fog": True,
+        "ambientGroundColor": ground_bounce(m["terrainColor"]), "shadowStrength": 0.8, "fog": True,
         "fogColor": m.get("sky", "#9CC3D9"), "fogStartDistance": 70, "fogEndDistance": 180})])
 
 

@@ -383,6 +383,14 @@ struct ShadowTarget {
 
 enum class Pass : int { Opaque = 0, Transparent = 1, Overlay = 2 };
 
+// World units of depth within which see-through draws are grouped by kind.
+constexpr float kTransparentSlab = 12.0f;
+
+// The parts of a surface other than its texture, as one number for ordering.
+int SurfaceKey(const SurfaceState& s) {
+  return int(s.blend) * 4 + (s.lit ? 2 : 0) + (s.overlay ? 1 : 0);
+}
+
 Pass PassOf(const SurfaceState& s) {
   if (s.overlay) return Pass::Overlay;
   return s.blend == BlendMode::Opaque ? Pass::Opaque : Pass::Transparent;
@@ -667,12 +675,22 @@ struct Device::Impl {
     }
     std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
       if (a.pass != b.pass) return a.pass < b.pass;
-      if (a.pass != int(Pass::Opaque)) {
-        if (a.depth != b.depth) return a.depth > b.depth;  // back to front
-        return a.index < b.index;
-      }
       const MeshDraw& da = list.meshes[a.index];
       const MeshDraw& db = list.meshes[b.index];
+      if (a.pass != int(Pass::Opaque)) {
+        // Back to front by slabs of depth; within a slab, draws of one
+        // model and surface go out together (still back to front among
+        // themselves), so a crowd's shields and drone discs cost a few
+        // calls, not one each. Only different kinds overlapping within a
+        // slab may blend in the wrong order, which glass barely shows.
+        const int slabA = int(a.depth / kTransparentSlab), slabB = int(b.depth / kTransparentSlab);
+        if (slabA != slabB) return slabA > slabB;
+        if (da.mesh != db.mesh) return std::less<>()(da.mesh, db.mesh);
+        if (da.surface.texture != db.surface.texture) return std::less<>()(da.surface.texture, db.surface.texture);
+        if (SurfaceKey(da.surface) != SurfaceKey(db.surface)) return SurfaceKey(da.surface) < SurfaceKey(db.surface);
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.index < b.index;
+      }
       if (da.surface.lit != db.surface.lit) return da.surface.lit;
       if (da.surface.texture != db.surface.texture) return std::less<>()(da.surface.texture, db.surface.texture);
       if (da.mesh != db.mesh) return std::less<>()(da.mesh, db.mesh);
@@ -984,6 +1002,8 @@ void Device::Render(const DrawList& list, int width, int height, bool present) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
 }
+
+void Device::Finish() const { glFinish(); }
 
 void Device::SetOverlay(std::function<int(int, int)> overlay) { impl_->overlay = std::move(overlay); }
 

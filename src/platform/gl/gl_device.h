@@ -38,6 +38,9 @@ class Device {
   // with the frame image bound: the interface. Returns its draw calls.
   void SetOverlay(std::function<int(int width, int height)> overlay);
 
+  // Waits until everything drawn so far is done (for timing a frame).
+  void Finish() const;
+
   // The last frame's pixels, RGBA8, rows from the top.
   void ReadPixels(std::vector<std::uint8_t>* rgba, int* width, int* height) const;
 
