@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/player_store.h"
+#include "platform/render_quality.h"
 #include "platform/screen.h"
 #include "support/scratch_dir.h"
 #include "ui/player_settings.h"
@@ -80,6 +81,16 @@ TEST_F(PlayerSettingsTest, FullscreenReachesTheWindow) {
   s.fullscreen = true;
   s.ApplyAll();
   EXPECT_TRUE(vk::Screen::fullscreen());
+}
+
+TEST_F(PlayerSettingsTest, ShadowQualityReachesTheRenderer) {
+  for (const auto [stored, drawn] : {std::pair{0, vk::ShadowQuality::Off}, std::pair{1, vk::ShadowQuality::Low},
+                                     std::pair{2, vk::ShadowQuality::High}}) {
+    PlayerSettings s;
+    s.shadowQuality = stored;
+    s.ApplyAll();
+    EXPECT_EQ(vk::GetShadowQuality(), drawn) << stored;
+  }
 }
 
 }  // namespace
