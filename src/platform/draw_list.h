@@ -34,6 +34,11 @@ struct SurfaceState {
   friend bool operator==(const SurfaceState&, const SurfaceState&) = default;
 };
 
+// A line drawn around a solid draw's edges, so a small unit stands out
+// from the ground: dark for every unit, bright for the one the player has
+// selected.
+enum class Outline : std::uint8_t { None, Dark, Selected };
+
 struct MeshDraw {
   const Mesh* mesh = nullptr;
   glm::mat4 model{1.0f};
@@ -41,6 +46,7 @@ struct MeshDraw {
   glm::vec4 uvTransform{1.0f, 1.0f, 0.0f, 0.0f};  // texture scale (xy) and offset (zw)
   SurfaceState surface;
   bool castShadows = true;  // opaque draws only: it darkens what lies behind it from the sun
+  Outline outline = Outline::None;  // opaque draws only
 };
 
 struct DynamicVertex {
@@ -102,9 +108,10 @@ class DrawList {
   }
 
   void AddMesh(const Mesh* mesh, const glm::mat4& model, glm::vec4 color, const SurfaceState& surface,
-               glm::vec4 uvTransform = {1.0f, 1.0f, 0.0f, 0.0f}, bool castShadows = true) {
+               glm::vec4 uvTransform = {1.0f, 1.0f, 0.0f, 0.0f}, bool castShadows = true,
+               Outline outline = Outline::None) {
     if (!mesh || mesh->indices.empty()) return;
-    meshes.push_back({mesh, model, color, uvTransform, surface, castShadows});
+    meshes.push_back({mesh, model, color, uvTransform, surface, castShadows, outline});
   }
 
   // Opens a run of triangles; push vertices, then CloseRun.

@@ -13,7 +13,8 @@ void MeshRenderer::OnEnable() {
 void MeshRenderer::Collect(DrawList& list, float alpha) {
   if (!mesh_ || sharedMaterials.empty() || !sharedMaterials.front()) return;
   const Material& m = *sharedMaterials.front();
-  list.AddMesh(mesh_.get(), DrawMatrix(alpha), m.DrawColor(), m.Surface(), m.UvTransform(), castShadows);
+  list.AddMesh(mesh_.get(), DrawMatrix(alpha), m.DrawColor(), m.Surface(), m.UvTransform(), castShadows,
+               selected ? Outline::Selected : outline ? Outline::Dark : Outline::None);
 }
 
 std::size_t CombineChildMeshes(GameObject* root) {

@@ -128,6 +128,7 @@ VK_FIELDS(vk::Material, f) {
 VK_FIELDS(vk::Renderer, f) {
   f.Add("materials", &vk::Renderer::sharedMaterials);
   f.Add("castShadows", &vk::Renderer::castShadows);
+  f.Add("outline", &vk::Renderer::outline);
 }
 
 VK_REGISTER_COMPONENT(vk::MeshRenderer, f) {

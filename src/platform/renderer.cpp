@@ -5,7 +5,8 @@
 
 namespace vk {
 
-Renderer::Renderer(const Renderer& o) : Component(o), sharedMaterials(o.sharedMaterials), castShadows(o.castShadows) {
+Renderer::Renderer(const Renderer& o)
+    : Component(o), sharedMaterials(o.sharedMaterials), castShadows(o.castShadows), outline(o.outline) {
   // A copy made from a renderer with private materials gets its own too.
   if (o.ownsMaterials_) {
     for (auto& m : sharedMaterials) m = std::make_shared<Material>(*m);
@@ -55,6 +56,11 @@ void Renderer::Unregister() {
   last->activeIndex_ = activeIndex_;
   active_.pop_back();
   activeIndex_ = kNone;
+}
+
+void MarkSelected(GameObject* unit, bool selected) {
+  if (!unit) return;
+  for (Renderer* r : unit->GetComponentsInChildren<Renderer>(true)) r->selected = selected;
 }
 
 glm::mat4 Renderer::DrawMatrix(float alpha) const { return transform().InterpolatedWorldMatrix(alpha); }

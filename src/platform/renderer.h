@@ -26,6 +26,12 @@ class Renderer : public Component {
   // Whether its opaque surfaces throw a sun shadow. Shots, effects and
   // markers on the ground set it off; everything solid keeps it on.
   bool castShadows = true;
+  // Whether its solid surfaces get a dark outline: the parts of towers and
+  // creeps do, so they read from the strategy camera.
+  bool outline = false;
+  // Drawn with a bright outline while set: the unit the player selected
+  // (see MarkSelected). Not content; a copy starts unselected.
+  bool selected = false;
 
   [[nodiscard]] Material* sharedMaterial() const {
     return sharedMaterials.empty() ? nullptr : sharedMaterials.front().get();
@@ -57,5 +63,9 @@ class Renderer : public Component {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   static inline std::vector<Renderer*> active_;
 };
+
+// Marks every renderer on a unit's object and below it as selected, or
+// clears the mark: the interface calls it when the player picks a unit.
+void MarkSelected(GameObject* unit, bool selected);
 
 }  // namespace vk

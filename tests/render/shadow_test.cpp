@@ -1,7 +1,8 @@
 // The sun's shadow: a slab held over the ground darkens the ground right
 // under it and nowhere else; shots and glass throw none, and with shadows
 // off the ground stays evenly lit. Ambient from sky and ground makes faces
-// pointing up, sideways and down read differently.
+// pointing up, sideways and down read differently. Units get an outline,
+// bright for the selected one.
 #include "platform/draw_list.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_window.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -180,6 +182,45 @@ TEST_F(ShadowTest, FacesPointingUpSidewaysAndDownReadDifferently) {
   const auto [upOff, sideOff, downOff] = faces(vk::ShadowQuality::Off);
   EXPECT_GT(upOff, downOff);
   EXPECT_LT(upOff - downOff, up - down);
+}
+
+TEST_F(ShadowTest, AUnitsOutlineRingsItsEdgesDarkOrBrightWhenSelected) {
+  // A white box over a mid-grey ground, no shadows: a row of pixels across
+  // its middle runs ground, outline, box, outline, ground. (It floats, so
+  // no part of its outline dips below the ground.)
+  auto row = [&](vk::Outline outline, const char* png) {
+    vk::DrawList list;
+    list.settings.shadowQuality = vk::ShadowQuality::Off;
+    vk::SurfaceState flat;
+    flat.lit = false;
+    list.AddMesh(vk::PrimitiveMesh(vk::PrimitiveType::Plane).get(), Place({0, 0, 0}, {14, 1, 14}),
+                 {0.5f, 0.5f, 0.5f, 1}, flat);
+    list.AddMesh(vk::PrimitiveMesh(vk::PrimitiveType::Box).get(), Place({0, 2.5f, 0}), {1, 1, 1, 1}, flat,
+                 {1, 1, 0, 0}, true, outline);
+    Render(list, png);
+    const glm::vec3 mid = vk::WorldToScreenPoint(Camera(), {0, 2.5f, -0.5f});
+    std::vector<int> reds;
+    for (int x = 0; x < kW; ++x) reds.push_back(pixels_[(std::size_t(h_ - 1 - int(mid.y)) * kW + x) * 4]);
+    return reds;
+  };
+  const std::vector<int> none = row(vk::Outline::None, "render_outline_none.png");
+  const std::vector<int> dark = row(vk::Outline::Dark, "render_outline_dark.png");
+  const std::vector<int> bright = row(vk::Outline::Selected, "render_outline_selected.png");
+  int darkened = 0, brightened = 0, elsewhere = 0;
+  for (int x = 0; x < kW; ++x) {
+    const bool ground = none[std::size_t(x)] > 100 && none[std::size_t(x)] < 200;  // grey: not the box, not the sky
+    if (ground && dark[std::size_t(x)] < 60) ++darkened;
+    if (ground && bright[std::size_t(x)] > 240) ++brightened;
+    if (none[std::size_t(x)] >= 200 && (dark[std::size_t(x)] != none[std::size_t(x)] || bright[std::size_t(x)] != none[std::size_t(x)]))
+      ++elsewhere;
+  }
+  // A line on each side, a pixel or so wide for a unit, wider when selected;
+  // the box itself is drawn as it was.
+  EXPECT_GE(darkened, 2);
+  EXPECT_LE(darkened, 6);
+  EXPECT_GT(brightened, darkened);
+  EXPECT_LE(brightened, 10);
+  EXPECT_EQ(elsewhere, 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ import json
 import os
 import sys
 
+from look import outline_solid_parts
 from registered import declared_fields, prune, registered_types
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -214,7 +215,7 @@ def main():
     known, left_out, declared = registered_types(), set(), declared_fields()
     for c in creeps:
         with open(os.path.join(out_dir, file_name(c["unitName"]) + ".json"), "w", encoding="utf-8") as f:
-            json.dump(prune(template(c, by_name, declared), known, left_out), f, indent=1)
+            json.dump(prune(outline_solid_parts(template(c, by_name, declared)), known, left_out), f, indent=1)
             f.write("\n")
     db = {"name": "CreepDB", "components": [{"type": "CreepDB", "fields": {
         "creepList": [{"res": "Prefabs/Creeps/" + file_name(c["unitName"])} for c in creeps]}}]}

@@ -13,6 +13,7 @@ import math
 import os
 import sys
 
+from look import outline_solid_parts
 from registered import prune, registered_types
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -646,7 +647,7 @@ def main():
     if "UnitTower" not in known or "ShootObject" not in known:
         print("towers and shots are not registered for content yet: nothing written", file=sys.stderr)
         return
-    towers = [make() for make in TOWERS]
+    towers = [outline_solid_parts(make()) for make in TOWERS]
     shot_list = shots()
     for folder, items in (("Towers", {t["name"]: t for t in towers}), ("Shots", shot_list)):
         out = os.path.join(ROOT, "assets", "Prefabs", folder)

@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -158,6 +159,41 @@ void main() {
 constexpr const char* kDepthFs = R"(#version 330 core
 void main() {}
 )";
+
+// Outlines: the back faces of each part, grown by a few pixels' worth
+// of world units at its distance, so they show as a line around its edges.
+// Every primitive fits the unit cube, so growing by w on every side is
+// scaling each axis by 1 + 2w / size.
+constexpr const char* kOutlineVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform float uWorldPerPixel;  // world units per pixel at one unit of distance
+uniform float uWidthPixels;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+  float w = uWidthPixels * uWorldPerPixel * length(model[3].xyz - uCamPos);
+  vec3 grown = aPos * (1.0 + 2.0 * w / max(size, vec3(1e-4)));
+  gl_Position = uViewProj * (model * vec4(grown, 1.0));
+}
+)";
+
+constexpr const char* kOutlineFs = R"(#version 330 core
+uniform vec3 uColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(uColor, 1.0); }
+)";
+
+// The two outlines: width in pixels and colour.
+constexpr float kDarkOutlinePixels = 1.0f;
+constexpr float kSelectedOutlinePixels = 2.2f;
+constexpr float kDarkOutline[3] = {0.07f, 0.07f, 0.09f};
+constexpr float kSelectedOutline[3] = {1.0f, 1.0f, 1.0f};
 
 constexpr const char* kFullscreenVs = R"(#version 330 core
 out vec2 vUv;
@@ -428,6 +464,18 @@ struct Device::Impl {
     std::uint32_t first, count;
   };
   std::vector<ShadowBatch> shadowBatches;
+  GLuint outlineProg = 0;
+  GLint outlineViewProj = -1, outlineCamPos = -1, outlineWorldPerPixel = -1, outlineWidth = -1, outlineColor = -1;
+  GLuint outlineBuffer = 0;
+  std::size_t outlineCapacity = 0;
+  std::vector<std::uint32_t> outlined;
+  std::vector<glm::mat4> outlineModels;
+  struct OutlineBatch {
+    const Mesh* mesh;
+    Outline kind;
+    std::uint32_t first, count;
+  };
+  std::vector<OutlineBatch> outlineBatches;
   std::function<int(int, int)> overlay;  // the interface, drawn over the finished frame
 
   // Kept between frames so a steady scene draws without allocating.
@@ -459,6 +507,8 @@ struct Device::Impl {
     output.Release();
     shadowMap.Release();
     glDeleteProgram(depthProg);
+    glDeleteProgram(outlineProg);
+    glDeleteBuffers(1, &outlineBuffer);
     glDeleteTextures(1, &noShadowTexture);
     glDeleteBuffers(1, &shadowBuffer);
     glDeleteProgram(meshProg.id);
@@ -637,6 +687,72 @@ struct Device::Impl {
       stats.triangles += std::int64_t(gpu->indexCount / 3) * b.count;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // ---------------------------------------------------------------- outlines
+
+  void BuildOutlineBatches(const DrawList& list) {
+    outlined.clear();
+    for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
+      const MeshDraw& d = list.meshes[i];
+      if (d.outline != Outline::None && PassOf(d.surface) == Pass::Opaque) outlined.push_back(i);
+    }
+    std::sort(outlined.begin(), outlined.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const MeshDraw& da = list.meshes[a];
+      const MeshDraw& db = list.meshes[b];
+      if (da.outline != db.outline) return da.outline < db.outline;
+      if (da.mesh != db.mesh) return std::less<>()(da.mesh, db.mesh);
+      return a < b;
+    });
+    outlineModels.clear();
+    outlineBatches.clear();
+    for (const std::uint32_t i : outlined) {
+      const MeshDraw& d = list.meshes[i];
+      if (!outlineBatches.empty() && outlineBatches.back().mesh == d.mesh && outlineBatches.back().kind == d.outline)
+        ++outlineBatches.back().count;
+      else
+        outlineBatches.push_back({d.mesh, d.outline, std::uint32_t(outlineModels.size()), 1});
+      outlineModels.push_back(d.model);
+    }
+  }
+
+  // After the solid pass: back faces only, into the depth the parts wrote.
+  void DrawOutlines(const CameraView& cam, const glm::mat4& viewProj, FrameStats& stats) {
+    if (outlineBatches.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, outlineBuffer);
+    const std::size_t bytes = outlineModels.size() * sizeof(glm::mat4);
+    if (bytes > outlineCapacity) outlineCapacity = std::max<std::size_t>(bytes, outlineCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(outlineCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), outlineModels.data());
+    glUseProgram(outlineProg);
+    glUniformMatrix4fv(outlineViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 camPos(cam.cameraToWorld[3]);
+    glUniform3fv(outlineCamPos, 1, glm::value_ptr(camPos));
+    const float tanHalf = std::tan(glm::radians(std::clamp(cam.fieldOfView, 0.01f, 179.0f)) * 0.5f);
+    glUniform1f(outlineWorldPerPixel, 2.0f * tanHalf / std::max(cam.viewportSize.y, 1.0f));
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    for (const OutlineBatch& b : outlineBatches) {
+      const bool sel = b.kind == Outline::Selected;
+      glUniform1f(outlineWidth, sel ? kSelectedOutlinePixels : kDarkOutlinePixels);
+      glUniform3fv(outlineColor, 1, sel ? kSelectedOutline : kDarkOutline);
+      GpuMesh* gpu = Upload(*b.mesh);
+      glBindVertexArray(gpu->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, outlineBuffer);
+      const std::size_t base = std::size_t(b.first) * sizeof(glm::mat4);
+      for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base));
+      glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base));
+      glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+      ++stats.drawCalls;
+      stats.triangles += std::int64_t(gpu->indexCount / 3) * b.count;
+    }
+    glCullFace(GL_BACK);
   }
 
   void ApplySurface(const SurfaceProgram& p, const SurfaceState& s) {
@@ -902,6 +1018,14 @@ bool Device::Init(std::string* error) {
   d.depthViewProj = glGetUniformLocation(d.depthProg, "uViewProj");
   glGenBuffers(1, &d.shadowBuffer);
   d.noShadowTexture = MakeShadowTexture(1);
+  d.outlineProg = Link(kOutlineVs, kOutlineFs, error);
+  if (!d.outlineProg) return false;
+  d.outlineViewProj = glGetUniformLocation(d.outlineProg, "uViewProj");
+  d.outlineCamPos = glGetUniformLocation(d.outlineProg, "uCamPos");
+  d.outlineWorldPerPixel = glGetUniformLocation(d.outlineProg, "uWorldPerPixel");
+  d.outlineWidth = glGetUniformLocation(d.outlineProg, "uWidthPixels");
+  d.outlineColor = glGetUniformLocation(d.outlineProg, "uColor");
+  glGenBuffers(1, &d.outlineBuffer);
 
   glGenVertexArrays(1, &d.emptyVao);
   glGenBuffers(1, &d.instanceBuffer);
@@ -975,8 +1099,10 @@ void Device::Render(const DrawList& list, int width, int height, bool present) {
     // arrive clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    d.BuildOutlineBatches(list);
     for (int pass = 0; pass < 3; ++pass) {
       d.DrawMeshPass(pass, stats_);
+      if (pass == int(Pass::Opaque)) d.DrawOutlines(cam, viewProj, stats_);
       d.DrawDynamicPass(pass, stats_);
     }
     glDepthMask(GL_TRUE);
