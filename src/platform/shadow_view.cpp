@@ -10,11 +10,7 @@
 namespace vk {
 namespace {
 
-// The sun's view from the origin: x and y across the light, -z along it.
-glm::mat4 SunRotation(glm::vec3 along) {
-  const glm::vec3 up = std::abs(along.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
-  return glm::lookAt(glm::vec3(0.0f), along, up);
-}
+glm::vec3 SunUp(glm::vec3 along) { return std::abs(along.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1); }
 
 }  // namespace
 
@@ -30,40 +26,45 @@ SunShadowView FitSunShadow(const CameraView& camera, glm::vec3 sunDirection, con
   const float nearD = std::max(camera.nearClip, 1e-3f);
   const float maxD = std::clamp(fit.maxDistance, nearD * 2.0f, std::max(camera.farClip, nearD * 2.0f));
 
-  // The view reaches as far as its corner rays meet the ground, no further.
-  std::array<glm::vec3, 4> rays;
-  float farD = nearD * 2.0f;
+  // What can take a shadow is what the camera sees between the ground and
+  // the top of the tallest things on it: where the view's corner rays cross
+  // those two heights (or their farthest reach, looking above the horizon).
+  // Worked out relative to the camera, so panning gives the very same numbers.
+  const glm::mat4 rot = glm::lookAt(glm::vec3(0.0f), along, SunUp(along));
+  glm::vec2 lo(1e30f), hi(-1e30f);
+  float zLo = 1e30f, zHi = -1e30f;
   for (int i = 0; i < 4; ++i) {
     const float sx = (i & 1) ? 1.0f : -1.0f, sy = (i & 2) ? 1.0f : -1.0f;
-    rays[std::size_t(i)] = forward + right * (sx * tanH) + up * (sy * tanV);
-    const float dy = rays[std::size_t(i)].y;
-    const float t = dy < -1e-4f ? (fit.groundY - eye.y) / dy : maxD;
-    farD = std::max(farD, std::clamp(t, nearD, maxD));
+    const glm::vec3 d = forward + right * (sx * tanH) + up * (sy * tanV);
+    for (const float height : {fit.groundY, fit.groundY + fit.receiverHeight}) {
+      const float t = d.y < -1e-4f ? (height - eye.y) / d.y : maxD;
+      const glm::vec3 p = glm::vec3(rot * glm::vec4(d * std::clamp(t, nearD, maxD), 0.0f));
+      lo = glm::min(lo, glm::vec2(p));
+      hi = glm::max(hi, glm::vec2(p));
+      zLo = std::min(zLo, p.z);
+      zHi = std::max(zHi, p.z);
+    }
   }
-  // Worked out relative to the camera, so panning gives the very same
-  // numbers; the middle is the corners' mean, so turning keeps the size.
-  glm::vec3 mid(0.0f);
-  for (const glm::vec3& d : rays) mid += d * (nearD + farD);
-  mid /= 8.0f;
-  float radius = 0.0f;
-  for (const glm::vec3& d : rays)
-    for (const float dist : {nearD, farD}) radius = std::max(radius, glm::length(d * dist - mid));
-  // Whole units, so zooming changes the texel size in steps, not every frame.
-  radius = std::max(1.0f, std::ceil(radius - 1e-3f));
-  glm::vec3 centre = eye + mid;
+  // A square in whole steps, so turning the camera changes the texel size
+  // now and then, not every frame.
+  const float step = std::max(fit.sizeStep, 0.5f);
+  const float side = std::max(step, std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) / step - 1e-4f) * step);
+  const float radius = side * 0.5f;
 
   const int size = std::max(fit.mapSize, 16);
-  const float texel = 2.0f * radius / float(size);
-  const glm::mat4 rot = SunRotation(along);
-  glm::vec4 c = rot * glm::vec4(centre, 1.0f);
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  centre = glm::vec3(glm::inverse(rot) * c);
+  const float texel = side / float(size);
+  glm::vec4 c = rot * glm::vec4(eye, 1.0f);
+  c.x = std::floor((c.x + (lo.x + hi.x) * 0.5f) / texel) * texel;
+  c.y = std::floor((c.y + (lo.y + hi.y) * 0.5f) / texel) * texel;
+  c.z += (zLo + zHi) * 0.5f;
+  const glm::vec3 centre = glm::vec3(glm::inverse(rot) * c);
 
-  const float back = radius + std::max(fit.casterReach, 0.0f);
-  const glm::mat4 view = glm::lookAt(centre - along * back, centre, std::abs(along.y) < 0.99f ? glm::vec3(0, 1, 0)
-                                                                                              : glm::vec3(0, 0, 1));
-  const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, back + radius);
+  // Light-space z grows towards the sun's back: cover the receivers and,
+  // towards the sun, casters up to casterReach beyond them.
+  const float depthHalf = (zHi - zLo) * 0.5f;
+  const float back = depthHalf + std::max(fit.casterReach, 0.0f);
+  const glm::mat4 view = glm::lookAt(centre - along * back, centre, SunUp(along));
+  const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, back + depthHalf + 1.0f);
   return {proj * view, centre, radius, texel};
 }
 

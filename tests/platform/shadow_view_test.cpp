@@ -1,6 +1,6 @@
 // Where the sun's shadow map looks: it covers the ground the strategy
 // camera sees, and panning moves it by whole texels so shadow edges hold
-// still; turning the camera leaves its size alone.
+// still; turning the camera changes its size only in whole steps.
 #include "platform/render_quality.h"
 #include "platform/shadow_view.h"
 
@@ -53,7 +53,7 @@ TEST(SunShadowView, CoversEveryGroundPointTheCameraSees) {
   EXPECT_GT(top.z, -1.0f);
 }
 
-TEST(SunShadowView, PanningMovesTheMapByWholeTexelsAndTurningKeepsItsSize) {
+TEST(SunShadowView, PanningMovesTheMapByWholeTexelsAndTurningChangesItsSizeInSteps) {
   const int size = 2048;
   vk::SunShadowFit fit;
   fit.mapSize = size;
@@ -68,8 +68,11 @@ TEST(SunShadowView, PanningMovesTheMapByWholeTexelsAndTurningKeepsItsSize) {
     EXPECT_NEAR(shift.x, std::round(shift.x), 0.02f);
     EXPECT_NEAR(shift.y, std::round(shift.y), 0.02f);
   }
-  const vk::SunShadowView turned = vk::FitSunShadow(StrategyCamera({0, 0, -2}, 40.0f), kSun, fit);
-  EXPECT_FLOAT_EQ(turned.radius, start.radius);
+  for (float yaw : {5.0f, 40.0f, 90.0f}) {
+    const vk::SunShadowView turned = vk::FitSunShadow(StrategyCamera({0, 0, -2}, yaw), kSun, fit);
+    const float steps = turned.radius * 2.0f / fit.sizeStep;
+    EXPECT_NEAR(steps, std::round(steps), 1e-4f) << yaw;
+  }
 }
 
 TEST(ShadowQuality, StoredValuesAndFlagWordsMapToQualities) {

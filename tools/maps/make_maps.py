@@ -296,10 +296,17 @@ def sun(m):
         "fogColor": m.get("sky", "#9CC3D9"), "fogStartDistance": 70, "fogEndDistance": 180})])
 
 
+def flat_ground(renderer):
+    """The ground only takes shadows: nothing lies under it to throw one on,
+    and leaving it out of the sun's view saves filling the whole map."""
+    renderer["fields"]["castShadows"] = False
+    return renderer
+
+
 def terrain(m):
     (x0, x1), (z0, z1) = m["extent"]
     return obj("Terrain", position=((x0 + x1) / 2, -0.1, (z0 + z1) / 2), scale=(x1 - x0, 0.2, z1 - z0), layer=26,
-               components=[mesh("Box", m["terrainColor"]), box_collider()])
+               components=[flat_ground(mesh("Box", m["terrainColor"])), box_collider()])
 
 
 def footprint(p):
@@ -340,8 +347,10 @@ def roads(m):
             (ax, az), (bx, bz) = a, b
             length = math.hypot(bx - ax, bz - az) + 4
             yaw = math.degrees(math.atan2(bx - ax, bz - az))
-            pieces.append(part("Road%d" % len(pieces), "Box", m["roadColor"],
-                               ((ax + bx) / 2, 0.005, (az + bz) / 2), (4, 0.01, length), rotation=(0, yaw, 0)))
+            road = part("Road%d" % len(pieces), "Box", m["roadColor"],
+                        ((ax + bx) / 2, 0.005, (az + bz) / 2), (4, 0.01, length), rotation=(0, yaw, 0))
+            flat_ground(road["components"][0])
+            pieces.append(road)
     return obj("Roads", children=pieces)
 
 
@@ -456,9 +465,10 @@ def platforms(m):
         # manager fits the picture to the cells); the slab under it gives the
         # platform its thickness.
         slab = part("Slab", "Box", color, (0, -0.101, 0), (1, 0.2, 1))
-        top = component("MeshRenderer", {"mesh": "Plane", "materials": [
+        flat_ground(slab["components"][0])
+        top = flat_ground(component("MeshRenderer", {"mesh": "Plane", "materials": [
             {"color": grid_line_color(color), "texture": GRID_TEXTURE, "textureScale": [cx, cz],
-             "textureOffset": [0.5, 0.5]}]})
+             "textureOffset": [0.5, 0.5]}]}))
         out.append(obj(name, (x, y, z), (0, yaw, 0), (cx * GRID, 1, cz * GRID), layer=27,
                        components=[top, component("PlatformTD", fields), box_collider((0, -0.1, 0), (1, 0.2, 1))],
                        children=[slab]))

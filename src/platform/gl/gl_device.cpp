@@ -79,8 +79,9 @@ void main() {
 // off the ambient is one colour with a little sky-over-ground shading; at
 // low and high it blends from the ground's colour (faces pointing down) to
 // the sky's (faces pointing up), and the sun is looked up in the shadow map:
-// four filtered taps at low, nine wider ones at high, so low-poly edges
-// throw soft shadows that do not flicker as the camera moves.
+// one bilinear depth comparison at low (four texels weighed), four of them
+// spread around the point at high (sixteen), so low-poly edges throw soft
+// shadows that do not flicker as the camera moves.
 constexpr const char* kSurfaceFs = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -108,19 +109,16 @@ float SunVisible() {
   if (uQuality == 0) return 1.0;
   vec3 p = vShadow;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  float lit = 0.0;
+  float lit;
   if (uQuality == 1) {
-    vec2 o = uShadowTexel * 0.75;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z));
+    lit = texture(uShadowMap, p);
+  } else {
+    vec2 o = uShadowTexel * 1.25;
+    lit = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z));
     lit += texture(uShadowMap, vec3(p.xy + vec2( o.x, -o.y), p.z));
     lit += texture(uShadowMap, vec3(p.xy + vec2(-o.x,  o.y), p.z));
     lit += texture(uShadowMap, vec3(p.xy + vec2( o.x,  o.y), p.z));
     lit *= 0.25;
-  } else {
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x)
-        lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z));
-    lit *= 1.0 / 9.0;
   }
   return mix(1.0, lit, uShadowStrength);
 }
@@ -645,7 +643,7 @@ struct Device::Impl {
   }
 
   void DrawShadowMap(const DrawList& list, const CameraView& cam, FrameStats& stats) {
-    const int size = list.settings.shadowQuality == ShadowQuality::High ? 2048 : 1024;
+    const int size = list.settings.shadowQuality == ShadowQuality::High ? 1536 : 1024;
     shadowMap.Ensure(size);
     SunShadowFit fit;
     fit.mapSize = size;
