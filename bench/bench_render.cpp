@@ -1,8 +1,8 @@
 // Drawing benchmarks on the software renderer, offscreen at 1280 x 720:
 // a frame of each map at its default camera with sun shadows and the
 // sky-and-ground ambient on (high and low) against the same frame with them
-// off, measured in this process, frames of each quality taken in turn so a
-// busy machine weighs on all alike; and the draw calls of a map with a
+// off, measured in this process, short runs of each quality taken in turn
+// so a busy machine weighs on all alike; and the draw calls of a map with a
 // thousand creeps standing on it.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -100,20 +100,24 @@ struct Costs {
   int drawCallsOff = 0, drawCallsHigh = 0;
 };
 
-// Frames of the three qualities in turn, the median of each.
+// Frames of the three qualities in turn, in short runs of one quality as
+// a player's frames are (the first frames of a run, which pay for the
+// switch, are left out), the median of each.
 Costs MeasureMap(const char* scene, int rounds) {
+  constexpr int kRun = 6, kSettle = 2;
   Renderer& r = TheRenderer();
   r.Load(scene);
-  for (int i = 0; i < 3; ++i)  // warm: buffers, shadow maps and shaders at their size
-    for (auto q : {vk::ShadowQuality::Off, vk::ShadowQuality::Low, vk::ShadowQuality::High}) r.Draw(q);
   std::vector<double> off, low, high;
   Costs c;
-  for (int i = 0; i < rounds; ++i) {
-    off.push_back(r.Draw(vk::ShadowQuality::Off));
-    c.drawCallsOff = r.device.lastStats().drawCalls;
-    low.push_back(r.Draw(vk::ShadowQuality::Low));
-    high.push_back(r.Draw(vk::ShadowQuality::High));
-    c.drawCallsHigh = r.device.lastStats().drawCalls;
+  for (int i = 0; i <= rounds; ++i) {  // the first round only warms
+    for (auto q : {vk::ShadowQuality::Off, vk::ShadowQuality::Low, vk::ShadowQuality::High}) {
+      for (int f = 0; f < kRun; ++f) {
+        const double ms = r.Draw(q);
+        if (i == 0 || f < kSettle) continue;
+        (q == vk::ShadowQuality::Off ? off : q == vk::ShadowQuality::Low ? low : high).push_back(ms);
+      }
+      (q == vk::ShadowQuality::Off ? c.drawCallsOff : c.drawCallsHigh) = r.device.lastStats().drawCalls;
+    }
   }
   c.off = Median(off);
   c.low = Median(low);
@@ -150,7 +154,7 @@ int main(int argc, char** argv) {
 
   double worst = 0, worstLow = 0;
   for (std::size_t m = 0; m < kMaps.size(); ++m) {
-    const Costs c = MeasureMap(kMaps[m], 40);
+    const Costs c = MeasureMap(kMaps[m], 10);
     const double ratio = c.high / c.off, ratioLow = c.low / c.off;
     worst = std::max(worst, ratio);
     worstLow = std::max(worstLow, ratioLow);
