@@ -24,6 +24,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/renderer.h"
 #include "platform/registry.h"
 #include "platform/run_report.h"
 #include "platform/scene.h"
@@ -312,6 +313,11 @@ vk::GameObject* GameControl::TowerObjectUnder(glm::vec3 pointer) {
 }
 
 void GameControl::SelectTower(UnitTower* tower) {
+  if (instance) {
+    if (vk::GameObject* was = instance->outlinedTower_.get()) vk::MarkSelected(was, false);
+    instance->outlinedTower_.Reset(tower ? tower->gameObject() : nullptr);
+    if (tower) vk::MarkSelected(tower->gameObject(), true);
+  }
   if (tower) {
     IndicatorControl::ShowTowerRangeIndicator(*tower);
   } else {

@@ -52,6 +52,7 @@ class GameControl : public vk::Component {
 
   // ---- state (engine copies of a template keep these as set)
   GameState gameState_ = GameState::Prepare;  // the GameState property's value
+  vk::Handle<vk::GameObject> outlinedTower_;  // the selected tower, drawn with a bright outline
   bool gameStarted = false;        // the first wave has been called
   GameState_ gameState = GameState_::Play;
   float ffSpeed = 2.5f;            // time scale while fast forward is on
@@ -132,8 +133,8 @@ class GameControl : public vk::Component {
     return hit ? hit->GetComponent<Tower>() : nullptr;
   }
   [[nodiscard]] static vk::GameObject* TowerObjectUnder(glm::vec3 pointer);
-  // Shows a tower's range on the ground, or clears the range with none. The
-  // selection itself is the interface's to keep.
+  // Shows a tower's range on the ground and outlines the tower in white, or
+  // clears both with none. The selection itself is the interface's to keep.
   static void SelectTower(UnitTower* tower);
   static void ClearSelectedTower() { SelectTower(nullptr); }
 
