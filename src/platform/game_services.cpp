@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/sqlite_statement.h"
 
 namespace fs = std::filesystem;
 
@@ -85,22 +86,7 @@ void LocalGameServices::SetClockForTests(std::function<std::string()> now) { Ser
 
 namespace services_records {
 
-// A statement that finalises itself.
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  Statement() = default;
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  ~Statement() { Reset(); }
-  void Reset() {
-    if (stmt) sqlite3_finalize(stmt);
-    stmt = nullptr;
-  }
-  int Prepare(sqlite3* db, const char* sql) {
-    Reset();
-    return sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  }
-};
+using Statement = detail::SqliteStatement;
 
 // This game's result on one board.
 struct Result {

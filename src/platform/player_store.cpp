@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/sqlite_statement.h"
 
 namespace fs = std::filesystem;
 
@@ -31,22 +32,7 @@ struct Entry {
 
 using KeyMap = std::map<std::string, Entry, std::less<>>;
 
-// A statement that finalises itself.
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  Statement() = default;
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  ~Statement() { Reset(); }
-  void Reset() {
-    if (stmt) sqlite3_finalize(stmt);
-    stmt = nullptr;
-  }
-  int Prepare(sqlite3* db, const char* sql) {
-    Reset();
-    return sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  }
-};
+using Statement = detail::SqliteStatement;
 
 }  // namespace store_records
 
