@@ -100,6 +100,100 @@ std::shared_ptr<AnimationClip> AnimationClip::TipOver(std::string name, float de
   return c;
 }
 
+namespace {
+
+std::vector<std::string> OrSelf(std::vector<std::string> parts) {
+  if (parts.empty()) parts.emplace_back();
+  return parts;
+}
+
+}  // namespace
+
+std::shared_ptr<AnimationClip> AnimationClip::Roll(std::string name, std::vector<std::string> parts, float cycle) {
+  auto c = MakeClip(std::move(name), cycle, true);
+  for (std::string& part : OrSelf(std::move(parts)))
+    c->tracks.push_back({std::move(part),
+                         AnimationTrack::Property::Rotation,
+                         {{0.0f, glm::vec3(0.0f)}, {c->length * 0.5f, {180.0f, 0, 0}}, {c->length, {360.0f, 0, 0}}}});
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Slide(std::string name, std::vector<std::string> parts, float spacing) {
+  auto c = MakeClip(std::move(name), spacing, true);
+  for (std::string& part : OrSelf(std::move(parts)))
+    c->tracks.push_back(
+        {std::move(part), AnimationTrack::Property::Position, {{0.0f, glm::vec3(0.0f)}, {c->length, {0, 0, spacing}}}});
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Walk(std::string name, std::vector<std::string> parts, float degrees,
+                                                   float cycle) {
+  auto c = MakeClip(std::move(name), cycle, true);
+  float sign = 1.0f;
+  for (std::string& part : OrSelf(std::move(parts))) {
+    AnimationTrack t{std::move(part), AnimationTrack::Property::Rotation, {}};
+    const int n = 8;
+    for (int i = 0; i <= n; ++i) {
+      const float f = float(i) / float(n);
+      t.keys.push_back({f * c->length, {sign * degrees * std::sin(f * 6.2831853f), 0.0f, 0.0f}});
+    }
+    c->tracks.push_back(std::move(t));
+    sign = -sign;
+  }
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Shake(std::string name, std::vector<std::string> parts, float distance,
+                                                    float duration) {
+  auto c = MakeClip(std::move(name), duration, false);
+  const float d = distance;
+  for (std::string& part : OrSelf(std::move(parts)))
+    c->tracks.push_back({std::move(part),
+                         AnimationTrack::Property::Position,
+                         {{0.0f, glm::vec3(0.0f)},
+                          {duration * 0.15f, {d * 0.6f, 0.0f, -d}},
+                          {duration * 0.4f, {-d * 0.5f, 0.0f, -d * 0.4f}},
+                          {duration * 0.7f, {d * 0.2f, 0.0f, -d * 0.1f}},
+                          {duration, glm::vec3(0.0f)}}});
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Pop(std::string name, std::vector<std::string> parts, float duration) {
+  auto c = MakeClip(std::move(name), duration, false);
+  for (std::string& part : OrSelf(std::move(parts)))
+    c->tracks.push_back({std::move(part),
+                         AnimationTrack::Property::Scale,
+                         {{0.0f, glm::vec3(0.05f)}, {duration * 0.7f, glm::vec3(1.12f)}, {duration, glm::vec3(1.0f)}}});
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Shrink(std::string name, std::vector<std::string> parts, float duration) {
+  auto c = MakeClip(std::move(name), duration, false);
+  for (std::string& part : OrSelf(std::move(parts)))
+    c->tracks.push_back({std::move(part),
+                         AnimationTrack::Property::Scale,
+                         {{0.0f, glm::vec3(1.0f)}, {duration * 0.3f, glm::vec3(1.1f)}, {duration, glm::vec3(0.0f)}}});
+  return c;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Fall(std::string name, std::vector<std::string> parts, float height,
+                                                   float duration) {
+  auto c = MakeClip(std::move(name), duration, false);
+  for (std::string& part : OrSelf(std::move(parts))) {
+    AnimationTrack drop{part, AnimationTrack::Property::Position, {}};
+    AnimationTrack tumble{std::move(part), AnimationTrack::Property::Rotation, {}};
+    const int n = 6;
+    for (int i = 0; i <= n; ++i) {
+      const float f = float(i) / float(n);
+      drop.keys.push_back({f * duration, {0.0f, -height * f * f, 0.0f}});  // falling: distance grows with t²
+      tumble.keys.push_back({f * duration, {60.0f * f, 0.0f, 0.0f}});
+    }
+    c->tracks.push_back(std::move(drop));
+    c->tracks.push_back(std::move(tumble));
+  }
+  return c;
+}
+
 // ---------------------------------------------------------------- controller
 
 int AnimatorController::StateIndex(std::string_view state) const {
@@ -114,6 +208,25 @@ int AnimatorController::ParameterIndex(std::string_view parameter) const {
   return -1;
 }
 
+void AnimatorController::Resolve() {
+  resolved.clear();
+  for (const Transition& t : transitions) {
+    Resolved r;
+    r.from = t.from.empty() ? -1 : StateIndex(t.from);
+    r.to = StateIndex(t.to);
+    for (const Condition& c : t.conditions) {
+      const int i = ParameterIndex(c.parameter);
+      r.conditions.emplace_back(i, c);
+      if (i >= 0 && parameters[std::size_t(i)].type == ParameterType::Trigger) r.triggers.push_back(i);
+    }
+    // A transition from a state this controller does not have never fires.
+    if (!t.from.empty() && r.from < 0) r.to = -1;
+    resolved.push_back(std::move(r));
+  }
+  stateSpeed.clear();
+  for (const State& s : states) stateSpeed.push_back(s.speedParameter.empty() ? -1 : ParameterIndex(s.speedParameter));
+}
+
 std::shared_ptr<const AnimatorController> AnimatorController::Unit() {
   // Built once; never changed afterwards.
   static const std::shared_ptr<const AnimatorController> kUnit = [] {
@@ -124,7 +237,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Unit() {
     c->parameters.push_back({"Destroyed", P::Bool});
     c->parameters.push_back({"Destination", P::Bool});
     c->parameters.push_back({"Speed", P::Float});
-    c->states = {{"Idle", "DummyIdle"},           {"Move", "DummyMove"},
+    c->states = {{"Idle", "DummyIdle"},           {"Move", "DummyMove", "Speed"},
                  {"Spawn", "DummySpawn"},         {"Hit", "DummyHit"},
                  {"Attack", "DummyAttack"},       {"Construct", "DummyConstruct"},
                  {"Deconstruct", "DummyDeconstruct"}, {"Destroyed", "DummyDestroyed"},
@@ -141,12 +254,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::Unit() {
       c->transitions.push_back({t, "Move", {{M::Greater, "Speed", 0.01f}}, true});
       c->transitions.push_back({t, "Idle", {}, true});
     }
+    c->Resolve();
     return std::shared_ptr<const AnimatorController>(std::move(c));
   }();
   return kUnit;
 }
 
 // ---------------------------------------------------------------- animator
+
+std::vector<std::string> ClipSpec::PartList() const { return parts.empty() ? std::vector<std::string>{part} : parts; }
 
 std::shared_ptr<AnimationClip> ClipSpec::Make() const {
   switch (kind) {
@@ -156,6 +272,13 @@ std::shared_ptr<AnimationClip> ClipSpec::Make() const {
     case Kind::Rise: return AnimationClip::Rise(placeholder, amount, duration);
     case Kind::Sink: return AnimationClip::Sink(placeholder, amount, duration);
     case Kind::TipOver: return AnimationClip::TipOver(placeholder, amount, duration);
+    case Kind::Roll: return AnimationClip::Roll(placeholder, PartList(), duration);
+    case Kind::Slide: return AnimationClip::Slide(placeholder, PartList(), amount);
+    case Kind::Walk: return AnimationClip::Walk(placeholder, PartList(), amount, duration);
+    case Kind::Shake: return AnimationClip::Shake(placeholder, PartList(), amount, duration);
+    case Kind::Pop: return AnimationClip::Pop(placeholder, PartList(), duration);
+    case Kind::Shrink: return AnimationClip::Shrink(placeholder, PartList(), duration);
+    case Kind::Fall: return AnimationClip::Fall(placeholder, PartList(), amount, duration);
   }
   return nullptr;
 }
@@ -211,6 +334,13 @@ void Animator::SetFloat(std::string_view name, float value) {
   if (i >= 0) values_[std::size_t(i)] = value;
 }
 
+int Animator::ParameterId(std::string_view name) const { return controller ? controller->ParameterIndex(name) : -1; }
+
+void Animator::SetFloat(int id, float value) {
+  EnsureParameters();
+  if (id >= 0 && std::size_t(id) < values_.size()) values_[std::size_t(id)] = value;
+}
+
 float Animator::GetFloat(std::string_view name) const {
   const int i = controller && boundTo_ == controller.get() ? controller->ParameterIndex(name) : -1;
   if (i >= 0) return values_[std::size_t(i)];
@@ -224,13 +354,18 @@ float Animator::GetFloat(std::string_view name) const {
 void Animator::Rebind() {
   boundTo_ = nullptr;
   EnsureParameters();
+  RestAll();
+  Enter(0);
+}
+
+void Animator::RestAll() {
   for (Part& p : parts_) {
     if (!p.transform) continue;
     p.transform->SetLocalPosition(p.restPosition);
     p.transform->SetLocalEulerAngles(p.restEuler);
     p.transform->SetLocalScale(p.restScale);
+    p.moved = 0;
   }
-  Enter(0);
 }
 
 std::string_view Animator::currentState() const {
@@ -238,9 +373,8 @@ std::string_view Animator::currentState() const {
   return controller->states[std::size_t(state_)].name;
 }
 
-bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
-  for (const auto& c : t.conditions) {
-    const int i = controller->ParameterIndex(c.parameter);
+bool Animator::ConditionsHold(const AnimatorController::Resolved& t) const {
+  for (const auto& [i, c] : t.conditions) {
     const float v = i >= 0 ? values_[std::size_t(i)] : 0.0f;
     switch (c.mode) {
       case AnimatorController::ConditionMode::If: if (v == 0.0f) return false; break;
@@ -276,23 +410,29 @@ Animator::Part* Animator::PartFor(const std::string& path) {
 void Animator::Step(float dt) {
   if (!controller || controller->states.empty()) return;
   EnsureParameters();
-  stateTime_ += dt * speed;
-  const auto& state = controller->states[std::size_t(state_)];
-  const AnimationClip* clip = ClipFor(state.motion);
+  // A controller made in code without Resolve is looked up by name once here.
+  if (controller->resolved.size() != controller->transitions.size()) {
+    if (!ownResolved_ || ownResolvedFor_ != controller.get()) {
+      ownResolved_ = std::make_shared<AnimatorController>(*controller);
+      ownResolved_->Resolve();
+      ownResolvedFor_ = controller.get();
+    }
+  }
+  const AnimatorController& c =
+      controller->resolved.size() == controller->transitions.size() ? *controller : *ownResolved_;
+  const int speedParam = std::size_t(state_) < c.stateSpeed.size() ? c.stateSpeed[std::size_t(state_)] : -1;
+  stateTime_ += dt * speed * (speedParam >= 0 ? values_[std::size_t(speedParam)] : 1.0f);
+  const AnimationClip* clip = ClipFor(c.states[std::size_t(state_)].motion);
   const bool ended = !clip || (!clip->loop && stateTime_ >= clip->length);
-  for (const auto& t : controller->transitions) {
-    const int to = controller->StateIndex(t.to);
-    if (to < 0 || to == state_) continue;
-    if (!t.from.empty() && t.from != state.name) continue;
-    if (t.atEnd && !ended) continue;
+  for (std::size_t k = 0; k < c.resolved.size(); ++k) {
+    const auto& t = c.resolved[k];
+    if (t.to < 0 || t.to == state_) continue;
+    if (t.from >= 0 && t.from != state_) continue;
+    if (c.transitions[k].atEnd && !ended) continue;
     if (!ConditionsHold(t)) continue;
     // Triggers are used up by the transition they fire.
-    for (const auto& c : t.conditions) {
-      const int i = controller->ParameterIndex(c.parameter);
-      if (i >= 0 && controller->parameters[std::size_t(i)].type == AnimatorController::ParameterType::Trigger)
-        values_[std::size_t(i)] = 0.0f;
-    }
-    Enter(to);
+    for (int i : t.triggers) values_[std::size_t(i)] = 0.0f;
+    Enter(t.to);
     break;
   }
   Pose();
@@ -300,25 +440,40 @@ void Animator::Step(float dt) {
 
 void Animator::Pose() {
   const AnimationClip* clip = ClipFor(controller->states[std::size_t(state_)].motion);
-  // Parts the clip does not move rest where they were first found.
+  float t = stateTime_;
+  if (clip && clip->loop && clip->length > 0.0f) t = std::fmod(t, clip->length);
+  if (clip) {
+    for (const AnimationTrack& track : clip->tracks) {
+      Part* p = PartFor(track.path);
+      if (!p) continue;
+      const glm::vec3 v = track.Evaluate(t);
+      switch (track.property) {
+        case AnimationTrack::Property::Position:
+          p->transform->SetLocalPosition(p->restPosition + v);
+          p->posed |= 1;
+          break;
+        case AnimationTrack::Property::Rotation:
+          p->transform->SetLocalEulerAngles(p->restEuler + v);
+          p->posed |= 2;
+          break;
+        case AnimationTrack::Property::Scale:
+          p->transform->SetLocalScale(p->restScale * v);
+          p->posed |= 4;
+          break;
+      }
+    }
+  }
+  // What the last pose moved and this one does not goes back to where it was
+  // first found, once; what no clip touches is left alone, so a barrel that
+  // recoils along z still takes its aim from the turret.
   for (Part& p : parts_) {
     if (!p.transform) continue;
-    p.transform->SetLocalPosition(p.restPosition);
-    p.transform->SetLocalEulerAngles(p.restEuler);
-    p.transform->SetLocalScale(p.restScale);
-  }
-  if (!clip) return;
-  float t = stateTime_;
-  if (clip->loop && clip->length > 0.0f) t = std::fmod(t, clip->length);
-  for (const AnimationTrack& track : clip->tracks) {
-    Part* p = PartFor(track.path);
-    if (!p) continue;
-    const glm::vec3 v = track.Evaluate(t);
-    switch (track.property) {
-      case AnimationTrack::Property::Position: p->transform->SetLocalPosition(p->restPosition + v); break;
-      case AnimationTrack::Property::Rotation: p->transform->SetLocalEulerAngles(p->restEuler + v); break;
-      case AnimationTrack::Property::Scale: p->transform->SetLocalScale(p->restScale * v); break;
-    }
+    const unsigned char rest = p.moved & ~p.posed;
+    if (rest & 1) p.transform->SetLocalPosition(p.restPosition);
+    if (rest & 2) p.transform->SetLocalEulerAngles(p.restEuler);
+    if (rest & 4) p.transform->SetLocalScale(p.restScale);
+    p.moved = p.posed;
+    p.posed = 0;
   }
 }
 

@@ -55,6 +55,29 @@ class AnimationClip {
   static std::shared_ptr<AnimationClip> Sink(std::string name, float depth, float duration);
   // Tips over by `degrees` about x and sinks a little (destruction).
   static std::shared_ptr<AnimationClip> TipOver(std::string name, float degrees, float duration);
+
+  // Clips that move several parts at once (`parts`: child paths; "" is the
+  // animator's object). Looping ones meant for the walk state are timed for
+  // a speed of 1 and play at the unit's speed, so `cycle` is world units
+  // travelled per cycle.
+  // Wheels: one turn about their local x per `cycle` (a wheel's circumference).
+  static std::shared_ptr<AnimationClip> Roll(std::string name, std::vector<std::string> parts, float cycle);
+  // Track cleats: slide `spacing` forward along +z and start again, so a row
+  // of cleats `spacing` apart seems to run on without end.
+  static std::shared_ptr<AnimationClip> Slide(std::string name, std::vector<std::string> parts, float spacing);
+  // Legs: swing by `degrees` about x, every other part the opposite way.
+  static std::shared_ptr<AnimationClip> Walk(std::string name, std::vector<std::string> parts, float degrees,
+                                             float cycle);
+  // A flinch: a quick jolt of `distance` back and to the sides, dying away.
+  static std::shared_ptr<AnimationClip> Shake(std::string name, std::vector<std::string> parts, float distance,
+                                              float duration);
+  // Grows from nothing to a little over its size and settles (entering the map).
+  static std::shared_ptr<AnimationClip> Pop(std::string name, std::vector<std::string> parts, float duration);
+  // Shrinks to nothing (leaving the map).
+  static std::shared_ptr<AnimationClip> Shrink(std::string name, std::vector<std::string> parts, float duration);
+  // Drops `height`, speeding up, tumbling forward by 60 degrees (a drone shot down).
+  static std::shared_ptr<AnimationClip> Fall(std::string name, std::vector<std::string> parts, float height,
+                                             float duration);
 };
 
 class AnimatorController {
@@ -73,7 +96,8 @@ class AnimatorController {
   };
   struct State {
     std::string name;
-    std::string motion;  // placeholder clip name; empty plays nothing
+    std::string motion;          // placeholder clip name; empty plays nothing
+    std::string speedParameter;  // a float parameter the clip's playing rate follows; empty: rate 1
   };
   struct Transition {
     std::string from;  // empty: from any state (except the target itself)
@@ -87,6 +111,17 @@ class AnimatorController {
   std::vector<State> states;  // the first is the default state
   std::vector<Transition> transitions;
 
+  // Looked up once by Resolve, so a step compares no names.
+  struct Resolved {
+    int from = -1, to = -1;  // from -1: any state
+    std::vector<std::pair<int, Condition>> conditions;  // parameter index (-1: none), condition
+    std::vector<int> triggers;                          // trigger parameters the transition uses up
+  };
+  std::vector<Resolved> resolved;  // parallel to transitions
+  std::vector<int> stateSpeed;     // per state: parameter index of its speed parameter, -1 none
+  // Fills `resolved` and `stateSpeed` from the names; call after the last change.
+  void Resolve();
+
   [[nodiscard]] int StateIndex(std::string_view state) const;
   [[nodiscard]] int ParameterIndex(std::string_view parameter) const;
 
@@ -94,21 +129,23 @@ class AnimatorController {
   // "DummySpawn", "DummyHit", "DummyAttack", "DummyConstruct", "DummyDeconstruct",
   // "DummyDestroyed", "DummyDestination"; triggers "Spawn", "Hit", "Attack",
   // "Construct", "Deconstruct"; bools "Destroyed", "Destination"; float "Speed"
-  // (walking above 0.01).
+  // (walking above 0.01; the walk clip plays at that rate).
   [[nodiscard]] static std::shared_ptr<const AnimatorController> Unit();
 };
 
 // A procedural clip as content writes it: which placeholder it stands for,
 // its kind and its numbers.
 struct ClipSpec {
-  enum class Kind { Bob, Recoil, SpinUp, Rise, Sink, TipOver };
+  enum class Kind { Bob, Recoil, SpinUp, Rise, Sink, TipOver, Roll, Slide, Walk, Shake, Pop, Shrink, Fall };
   std::string placeholder;  // "DummyAttack", ...
   Kind kind = Kind::Bob;
   std::string part;         // child path ("Turret/Barrel"); Rise, Sink and TipOver move the animator's object
+  std::vector<std::string> parts;  // Roll ... Fall: the parts moved; none: `part` alone
   float amount = 0.2f;      // height or distance (world units), degrees, or degrees per second (SpinUp)
-  float duration = 1.0f;    // seconds (the period of a bob)
+  float duration = 1.0f;    // seconds (the period of a bob; for walk clips, world units per cycle)
 
   [[nodiscard]] std::shared_ptr<AnimationClip> Make() const;
+  [[nodiscard]] std::vector<std::string> PartList() const;
 };
 
 class Animator : public Component {
@@ -134,6 +171,10 @@ class Animator : public Component {
   [[nodiscard]] bool GetBool(std::string_view name) const;
   void SetFloat(std::string_view name, float value);
   [[nodiscard]] float GetFloat(std::string_view name) const;
+  // The same by parameter index (ParameterId), for callers that set a
+  // parameter every frame.
+  [[nodiscard]] int ParameterId(std::string_view name) const;
+  void SetFloat(int id, float value);
 
   // Back to the default state with the parameters' default values and every
   // animated part at its resting pose.
@@ -155,12 +196,15 @@ class Animator : public Component {
     std::string path;
     Transform* transform = nullptr;
     glm::vec3 restPosition{0.0f}, restEuler{0.0f}, restScale{1.0f};
+    unsigned char moved = 0;  // bits of the properties the last pose moved off rest (1 position, 2 rotation, 4 scale)
+    unsigned char posed = 0;  // bits the pose being made has set
   };
   void EnsureParameters();
-  bool ConditionsHold(const AnimatorController::Transition& t) const;
+  bool ConditionsHold(const AnimatorController::Resolved& t) const;
   void Enter(int state);
   Part* PartFor(const std::string& path);
   void Pose();
+  void RestAll();
 
   std::vector<std::pair<std::string, std::shared_ptr<AnimationClip>>> overrides_;
   std::vector<float> values_;  // parallel to the controller's parameters
@@ -168,6 +212,8 @@ class Animator : public Component {
   std::vector<Part> parts_;
   int state_ = 0;
   float stateTime_ = 0.0f;
+  std::shared_ptr<AnimatorController> ownResolved_;  // for a controller built without Resolve
+  const AnimatorController* ownResolvedFor_ = nullptr;
 };
 
 }  // namespace vk

@@ -76,6 +76,7 @@ void ParticleSystem::EmitOne(const glm::mat4& world) {
       break;
     }
   }
+  offset += shapePosition;
   Particle p;
   p.lifetime = std::max(1e-3f, spread(startLifetime));
   p.size = spread(startSize);

@@ -50,6 +50,7 @@ class ParticleSystem : public Renderer {
   Shape shape = Shape::Cone;
   float shapeRadius = 0.1f;     // world units
   float shapeAngle = 25.0f;     // degrees off the object's up axis (cone)
+  glm::vec3 shapePosition{0.0f};  // where the shape sits in the emitter's frame (marks lifted off the ground)
   // Over the lifetime.
   float endSizeMultiplier = 1.0f;
   glm::vec4 endColorMultiplier{1.0f, 1.0f, 1.0f, 0.0f};  // fades out by default

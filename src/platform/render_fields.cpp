@@ -177,6 +177,7 @@ VK_REGISTER_COMPONENT(vk::ParticleSystem, f) {
   f.Add("shape", &P::shape);
   f.Add("shapeRadius", &P::shapeRadius);
   f.Add("shapeAngle", &P::shapeAngle);
+  f.Add("shapePosition", &P::shapePosition);
   f.Add("endSizeMultiplier", &P::endSizeMultiplier);
   f.Color("endColorMultiplier", &P::endColorMultiplier);
   f.Add("renderMode", &P::renderMode);
@@ -212,12 +213,13 @@ VK_REGISTER_COMPONENT(vk::AudioSource, f) {
   f.Add("ringOut", &vk::AudioSource::ringOut);
 }
 
-VK_ENUM(vk::ClipSpec::Kind, Bob, Recoil, SpinUp, Rise, Sink, TipOver);
+VK_ENUM(vk::ClipSpec::Kind, Bob, Recoil, SpinUp, Rise, Sink, TipOver, Roll, Slide, Walk, Shake, Pop, Shrink, Fall);
 
 VK_FIELDS(vk::ClipSpec, f) {
   f.Add("placeholder", &vk::ClipSpec::placeholder);
   f.Add("kind", &vk::ClipSpec::kind);
   f.Add("part", &vk::ClipSpec::part);
+  f.Add("parts", &vk::ClipSpec::parts);
   f.Add("amount", &vk::ClipSpec::amount);
   f.Add("duration", &vk::ClipSpec::duration);
 }

@@ -8,6 +8,7 @@
 #include "core/text_overlay.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "units/unit_animation.h"
 #include "units/unit_index.h"
 
 namespace td {
@@ -62,6 +63,7 @@ void Unit::RemapReferences(const vk::CloneMap& map) {
   barrelObject = map.MapTransform(barrelObject);
   scanDirT = map.MapTransform(scanDirT);
   for (vk::Transform*& t : shootPoints) t = map.MapTransform(t);
+  map.Remap(uAnimation);
 }
 
 // Each time the unit enters play.

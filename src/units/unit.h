@@ -32,23 +32,9 @@ namespace td {
 
 class ShootObject;
 
-// What a unit's animation driver plays; the driver registers itself with
-// SetUnitAnimation. The Play...Destroyed/Destination/Attack calls return the
-// seconds the unit should wait for the animation.
-class UnitAnimation {
- public:
-  virtual void PlayMove(float speed) = 0;
-  virtual void PlaySpawn() = 0;
-  virtual void PlayHit() = 0;
-  virtual void PlayConstruct() = 0;
-  virtual void PlayDeconstruct() = 0;
-  [[nodiscard]] virtual float PlayDestroyed() = 0;
-  [[nodiscard]] virtual float PlayDestination() = 0;
-  [[nodiscard]] virtual float PlayAttack() = 0;
-
- protected:
-  ~UnitAnimation() = default;
-};
+// The model's animation driver (units/unit_animation.h); it registers
+// itself with SetUnitAnimation.
+class UnitAnimation;
 
 class Unit : public vk::Component {
   VK_COMPONENT(Unit)

@@ -101,33 +101,33 @@ TEST_F(TowerLooks, ASentryGunShowsEachLevelsPartsOnceItsUpgradeIsBuilt) {
   ASSERT_NE(kind, nullptr);
   UnitTower* gun = Built(*kind);
   UnitTower* other = Built(*kind, {5, 0, 0});
-  EXPECT_FALSE(Shown(*gun, "Turret/AmmoDrum"));
-  EXPECT_FALSE(Shown(*gun, "Sandbags"));
-  EXPECT_TRUE(Shown(*gun, "Turret/Barrel/BarrelMesh"));
+  EXPECT_FALSE(Shown(*gun, "Model/Turret/AmmoDrum"));
+  EXPECT_FALSE(Shown(*gun, "Model/Sandbags"));
+  EXPECT_TRUE(Shown(*gun, "Model/Turret/Barrel/BarrelMesh"));
   EXPECT_NEAR(gun->shootPoints[0]->localPosition().z, 0.95f, 1e-4);
 
   ASSERT_EQ(gun->Upgrade(), "");
   Seconds(0.5);
   ASSERT_TRUE(gun->IsInConstruction());
-  EXPECT_FALSE(Shown(*gun, "Turret/AmmoDrum")) << "the new parts wait until the upgrade is built";
+  EXPECT_FALSE(Shown(*gun, "Model/Turret/AmmoDrum")) << "the new parts wait until the upgrade is built";
   Seconds(3);
   ASSERT_FALSE(gun->IsInConstruction());
-  EXPECT_TRUE(Shown(*gun, "Turret/AmmoDrum"));
-  EXPECT_TRUE(Shown(*gun, "Sandbags"));
-  EXPECT_TRUE(Shown(*gun, "Turret/Barrel/BarrelMesh"));
-  EXPECT_FALSE(Shown(*gun, "Turret/Barrel/LongBarrel"));
+  EXPECT_TRUE(Shown(*gun, "Model/Turret/AmmoDrum"));
+  EXPECT_TRUE(Shown(*gun, "Model/Sandbags"));
+  EXPECT_TRUE(Shown(*gun, "Model/Turret/Barrel/BarrelMesh"));
+  EXPECT_FALSE(Shown(*gun, "Model/Turret/Barrel/LongBarrel"));
 
   UpgradeAndWait(*gun);
-  EXPECT_TRUE(Shown(*gun, "Turret/Barrel/LongBarrel"));
-  EXPECT_TRUE(Shown(*gun, "Turret/GunShield"));
-  EXPECT_FALSE(Shown(*gun, "Turret/Barrel/BarrelMesh"));
-  EXPECT_TRUE(Shown(*gun, "Turret/AmmoDrum")) << "level 2's parts stay at level 3";
+  EXPECT_TRUE(Shown(*gun, "Model/Turret/Barrel/LongBarrel"));
+  EXPECT_TRUE(Shown(*gun, "Model/Turret/GunShield"));
+  EXPECT_FALSE(Shown(*gun, "Model/Turret/Barrel/BarrelMesh"));
+  EXPECT_TRUE(Shown(*gun, "Model/Turret/AmmoDrum")) << "level 2's parts stay at level 3";
   ASSERT_EQ(gun->shootPoints.size(), 1u);
-  EXPECT_EQ(gun->shootPoints[0], &gun->gameObject()->Find("Turret/Barrel/Muzzle")->transform());
+  EXPECT_EQ(gun->shootPoints[0], &gun->gameObject()->Find("Model/Turret/Barrel/Muzzle")->transform());
   EXPECT_NEAR(gun->shootPoints[0]->localPosition().z, 1.32f, 1e-4);
 
-  EXPECT_FALSE(Shown(*other, "Turret/AmmoDrum"));
-  EXPECT_TRUE(Shown(*other, "Turret/Barrel/BarrelMesh"));
+  EXPECT_FALSE(Shown(*other, "Model/Turret/AmmoDrum"));
+  EXPECT_TRUE(Shown(*other, "Model/Turret/Barrel/BarrelMesh"));
   EXPECT_NEAR(other->shootPoints[0]->localPosition().z, 0.95f, 1e-4);
 }
 
@@ -180,7 +180,7 @@ TEST_F(TowerLooks, ACopyKeepsItsLookThroughThePool) {
   Seconds(3);
   UpgradeAndWait(*gun);
   UpgradeAndWait(*gun);
-  ASSERT_TRUE(Shown(*gun, "Turret/Barrel/LongBarrel"));
+  ASSERT_TRUE(Shown(*gun, "Model/Turret/Barrel/LongBarrel"));
 
   ObjectPoolManager::Unspawn(go);
   ASSERT_FALSE(go->activeSelf());
@@ -188,9 +188,9 @@ TEST_F(TowerLooks, ACopyKeepsItsLookThroughThePool) {
   vk::GameObject* again = nullptr;
   for (int i = 0; i < 16 && again != go; ++i) again = ObjectPoolManager::Spawn(kind->gameObject());
   ASSERT_EQ(again, go) << "the pool never handed the copy out again";
-  EXPECT_TRUE(Shown(*gun, "Turret/Barrel/LongBarrel"));
-  EXPECT_TRUE(Shown(*gun, "Turret/AmmoDrum"));
-  EXPECT_FALSE(Shown(*gun, "Turret/Barrel/BarrelMesh"));
+  EXPECT_TRUE(Shown(*gun, "Model/Turret/Barrel/LongBarrel"));
+  EXPECT_TRUE(Shown(*gun, "Model/Turret/AmmoDrum"));
+  EXPECT_FALSE(Shown(*gun, "Model/Turret/Barrel/BarrelMesh"));
   EXPECT_NEAR(gun->shootPoints[0]->localPosition().z, 1.32f, 1e-4);
   EXPECT_EQ(go->GetComponent<TowerLevelLook>()->AppliedLevel(), 3);
 }
@@ -212,10 +212,10 @@ TEST_F(TowerLooks, ACopyOfAnUpgradedTowerStillKnowsTheFirstLevelsLook) {
   look->ApplyLevel(1);
   auto* t = copy->GetComponent<UnitTower>();
   EXPECT_NEAR(t->shootPoints[0]->localPosition().z, 0.95f, 1e-4);
-  EXPECT_FALSE(copy->Find("Turret/Barrel/LongBarrel")->activeSelf());
-  EXPECT_TRUE(copy->Find("Turret/Barrel/BarrelMesh")->activeSelf());
+  EXPECT_FALSE(copy->Find("Model/Turret/Barrel/LongBarrel")->activeSelf());
+  EXPECT_TRUE(copy->Find("Model/Turret/Barrel/BarrelMesh")->activeSelf());
   EXPECT_NEAR(gun->shootPoints[0]->localPosition().z, 1.32f, 1e-4);
-  EXPECT_TRUE(Shown(*gun, "Turret/Barrel/LongBarrel"));
+  EXPECT_TRUE(Shown(*gun, "Model/Turret/Barrel/LongBarrel"));
 }
 
 struct ConversionCase {

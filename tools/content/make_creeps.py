@@ -7,6 +7,14 @@ hulls and bodies vermillion, everything seen from above orange, running gear
 near-black. Flying creeps walk at ground level, with their model, collider
 and target point raised by their flight height and a dark disc under them.
 
+The model sits under a "Model" child that carries the animator; the unit's
+UnitAnimation lays procedural clips over it: a pop on entering the map,
+a flinch when hit, wheels that roll, track cleats that run and legs that
+walk at the creep's speed (drones bob), and a gun's recoil. A creep's death
+and its arrival take no time: its wreck or breach effect covers the moment
+it vanishes, so it has no death or arrival clip (either would keep it in
+the scene for the clip's length).
+
     python3 tools/content/make_creeps.py
 """
 import json
@@ -45,21 +53,46 @@ def part(name, mesh, color, pos, scale, rot=None, alpha=None, children=None):
     return o
 
 
-def wheels(n, width, length, d=0.5, y=None):
-    """n wheels (pairs along the length) under a vehicle body."""
+WHEEL_D = 0.5
+HUB = "#8A8A8A"  # the bar across a wheel's face that shows it turning
+CLEAT_SPACING = 0.4
+
+
+def wheels(n, width, length, d=WHEEL_D, y=None):
+    """n wheels (pairs along the length) under a vehicle body, each with a
+    grey bar across its faces so that its turning shows."""
     y = d / 2 if y is None else y
     pairs = n // 2
     out = []
     for i in range(pairs):
         z = -length / 2 + length * (i + 0.5) / pairs
         for side in (-1, 1):
-            out.append(part("Wheel%d" % len(out), "Cylinder", DARK, (side * width / 2, y, z), (d, 0.25, d), rot=(0, 0, 90)))
+            hub = part("Hub", "Box", HUB, (0, 0, 0), (0.8, 1.06, 0.16))
+            out.append(part("Wheel%d" % len(out), "Cylinder", DARK, (side * width / 2, y, z), (d, 0.25, d),
+                            rot=(0, 0, 90), children=[hub]))
     return out
 
 
+def treads(name, x, top, length, width):
+    """A row of cleats along the top of a track, CLEAT_SPACING apart: the
+    walk clip slides the row forward by one spacing and starts again."""
+    n = int(length / CLEAT_SPACING)
+    kids = [part("Cleat%d" % i, "Box", HUB, (0, 0, -length / 2 + (i + 0.5) * CLEAT_SPACING), (width, 0.03, 0.1))
+            for i in range(n)]
+    return {"name": name, "transform": {"position": [round(x, 3), round(top + 0.015, 3), 0]}, "children": kids}
+
+
+def leg(name, x, hip, d):
+    """A leg hanging from the hip, so that the walk swings it from there."""
+    return {"name": name, "transform": {"position": [round(x, 3), round(hip, 3), 0]}, "children": [
+        part("Shin", "Box", DARK, (0, -hip / 2, 0), (d * 0.36, hip, d * 0.42))]}
+
+
 def soldier(name, x, z, d=0.28, h=0.6, head=0.24):
+    hip = h * 0.42
     return {"name": name, "transform": {"position": [x, 0, z]}, "children": [
-        part("Body", "Cylinder", BODY, (0, h / 2, 0), (d, h, d)),
+        leg("LegL", -d * 0.22, hip, d), leg("LegR", d * 0.22, hip, d),
+        part("Body", "Cylinder", BODY, (0, (h + hip) / 2, 0), (d, h - hip, d)),
         part("Head", "Sphere", TOP, (0, h + head / 2, 0), (head, head, head)),
         part("Rifle", "Box", DARK, (d / 2 + 0.04, h * 0.6, 0.1), (0.06, 0.06, 0.4))]}
 
@@ -86,7 +119,6 @@ def model(c):
                               (rotor, 0.03, rotor)))
         if name == "Aegis Drone":
             parts.append(part("ShieldShell", "Sphere", SHIELD, (0, fh, 0), (1.3, 1.3, 1.3), alpha=0.4))
-        parts.append(part("GroundShadow", "Cylinder", "#000000", (0, 0.03, 0), (1.0, 0.01, 1.0), alpha=0.35))
         return parts
     tracked = c["category"] in ("Tank",) or name == "Launcher Crawler"
     hull_h = h * (0.45 if tracked else 0.5)
@@ -95,6 +127,7 @@ def model(c):
     if tracked:
         for side in (-1, 1):
             parts.append(part("Track%s" % ("L" if side < 0 else "R"), "Box", DARK, (side * w * 0.42, 0.3, 0), (w * 0.2, 0.6, l * 0.95)))
+            parts.append(treads("Tread%s" % ("L" if side < 0 else "R"), side * w * 0.42, 0.6, l * 0.95, w * 0.2))
     else:
         n = 6 if c["category"] in ("Transport",) or name in ("Armoured Car", "Rocket Truck") else 4
         if name == "Troop Carrier":
@@ -168,6 +201,40 @@ def weapon_fields(c, declared):
     return {k: v for k, v in out.items() if k in declared}
 
 
+def paths_of(node, prefix=""):
+    """Every child path below a model node list, by name."""
+    out = []
+    for o in node:
+        p = prefix + o["name"]
+        out.append(p)
+        out += paths_of(o.get("children", []), p + "/")
+    return out
+
+
+def clips(c, parts):
+    """The creep's procedural clips, by its way of moving."""
+    name, fly = c["unitName"], c["flying"]
+    out = {
+        "clipSpawn": {"kind": "Pop", "duration": 0.4},
+        "clipHit": {"kind": "Shake", "amount": 0.08, "duration": 0.18},
+    }
+    legs = [p for p in parts if p.endswith("/LegL") or p.endswith("/LegR")]
+    wheel_parts = [p for p in parts if p.startswith("Wheel") and "/" not in p]
+    tread_parts = [p for p in parts if p.startswith("Tread") and "/" not in p]
+    if fly:
+        # A drone hovers, bobbing faster as it flies faster.
+        out["clipMove"] = {"kind": "Bob", "amount": 0.15, "duration": 4.0}
+    elif legs:
+        out["clipMove"] = {"kind": "Walk", "parts": legs, "amount": 30, "duration": 1.0}
+    elif wheel_parts:
+        out["clipMove"] = {"kind": "Roll", "parts": wheel_parts, "duration": round(3.14159265 * WHEEL_D, 4)}
+    elif tread_parts:
+        out["clipMove"] = {"kind": "Slide", "parts": tread_parts, "amount": CLEAT_SPACING}
+    if "Turret/Barrel" in parts:
+        out["clipAttack"] = {"kind": "Recoil", "part": "Turret/Barrel", "amount": 0.15, "duration": 0.3}
+    return out
+
+
 def template(c, by_name, declared):
     fly = c["flying"]
     fields = {
@@ -191,17 +258,30 @@ def template(c, by_name, declared):
         "destinationEffObj": {"res": "Prefabs/Effects/BreachFlash"},
     }
     fields.update(weapon_fields(c, declared))
+    for key in ("turretObject",):
+        if key in fields:
+            fields[key] = "Model/" + fields[key]
+    if "shootPoints" in fields:
+        fields["shootPoints"] = ["Model/" + p for p in fields["shootPoints"]]
     if c["spawnUponDestroyed"]:
         child, count, mult = c["spawnUponDestroyed"]
         fields["spawnUponDestroyed"] = {"res": "Prefabs/Creeps/" + file_name(child)}
         fields["spawnUponDestroyedCount"] = count
         fields["spawnUnitHPMultiplier"] = mult
-    children = model(c) + [{"name": "TargetPoint", "transform": {"position": [0, c["targetPoint"], 0]}}]
+    parts = model(c)
+    anim = dict(clips(c, paths_of(parts)), animator="Model")
+    children = [{"name": "Model", "components": [{"type": "Animator"}], "children": parts}]
+    if fly:
+        # The dark disc marking a drone's place on the ground stays there
+        # whatever the drone itself does.
+        children.append(part("GroundShadow", "Cylinder", "#000000", (0, 0.03, 0), (1.0, 0.01, 1.0), alpha=0.35))
+    children.append({"name": "TargetPoint", "transform": {"position": [0, c["targetPoint"], 0]}})
     return {
         "name": file_name(c["unitName"]), "tag": "Creep", "layer": FLYING_LAYER if fly else CREEP_LAYER,
         "components": [
             {"type": "UnitCreep", "fields": fields},
             {"type": "SphereCollider", "fields": {"center": [0, c["colliderY"], 0], "radius": c["radius"]}},
+            {"type": "UnitAnimation", "fields": anim},
         ],
         "children": children,
     }

@@ -6,6 +6,13 @@ templates (assets/Prefabs/Shots/<Name>.json) and the tower database
 Towers are built from primitives in the tower faction's colours: body sky
 blue, trim blue, a white plate on top of every tower, metal steel.
 
+The model sits under a "Model" child that carries the animator; the tower's
+UnitAnimation rises it out of the ground while it is built or upgraded,
+sinks it while it is sold, kicks the barrel back on every volley and jolts
+it when hit. A destroyed tower goes at once under its collapse effect (a
+death clip would also play at the end of a sale, after the sinking). A few parts move by themselves: the salvage pump bobs,
+the relay's dish swings now and then, the level-3 tesla arms spin.
+
     python3 tools/content/make_towers.py
 """
 import json
@@ -149,18 +156,64 @@ def turret_fields(speed, tolerance, muzzles, delay=None):
     return f
 
 
-def tower(name, fields, model, height, levels=None):
+MODEL = "Model/"
+PATH_FIELDS = ("turretObject", "barrelObject", "scanDirT")
+
+
+def under_model(fields, levels):
+    """The paths the tower's fields and level look name, from the root once
+    the parts sit under "Model"."""
+    for key in PATH_FIELDS:
+        if key in fields:
+            fields[key] = MODEL + fields[key]
+    if "shootPoints" in fields:
+        fields["shootPoints"] = [MODEL + p for p in fields["shootPoints"]]
+    for e in (levels or {}).get("fields", {}).get("levels", []):
+        for key in ("show", "hide"):
+            if key in e:
+                e[key] = [MODEL + p for p in e[key]]
+        for pl in e.get("place", []):
+            pl["target"] = MODEL + pl["target"]
+
+
+def animation(fields, height, recoil):
+    """The tower's clips: it rises out of the ground over the first second of
+    a build or an upgrade and sinks over its teardown; a turret's barrel
+    kicks back `recoil` = (distance, seconds)."""
+    stats = fields.get("stats", [{}])
+    out = {
+        "animator": "Model",
+        "clipConstruct": {"kind": "Rise", "amount": round(min(height, 1.2), 3), "duration": 1.0},
+        "clipDeconstruct": {"kind": "Sink", "amount": round(height, 3),
+                            "duration": stats[0].get("unBuildDuration", 1.0)},
+        "clipHit": {"kind": "Shake", "amount": 0.04, "duration": 0.15},
+    }
+    if recoil:
+        out["clipAttack"] = {"kind": "Recoil", "part": "Turret/Barrel", "amount": recoil[0], "duration": recoil[1]}
+    return {"type": "UnitAnimation", "fields": out}
+
+
+def tower(name, fields, model, height, levels=None, recoil=None):
+    under_model(fields, levels)
     components = [
         {"type": "UnitTower", "fields": dict(shared_fields(), **fields)},
         {"type": "BoxCollider", "fields": {"center": [0, round(height / 2, 3), 0], "size": [1.4, height, 1.4]}},
+        animation(fields, height, recoil),
     ]
     if levels:
         components.append(levels)
     return {
         "name": name, "tag": "Tower", "layer": TOWER_LAYER,
         "components": components,
-        "children": model + [node("TargetPoint", (0, 0.8, 0))],
+        "children": [{"name": "Model", "components": [{"type": "Animator"}], "children": model},
+                     node("TargetPoint", (0, 0.8, 0))],
     }
+
+
+def moving(o, script, **fields):
+    """A part that moves by itself (an effect script on it)."""
+    o.setdefault("components", []).append({"type": script, "fields": fields})
+    return o
 
 
 def cap(y, w, l):
@@ -207,7 +260,7 @@ def sentry_gun():
         ],
     }
     fields.update(turret_fields(20, 5, ["Turret/Barrel/Muzzle"]))
-    return tower("SentryGun", fields, model, 1.3, levels)
+    return tower("SentryGun", fields, model, 1.3, levels, recoil=(0.1, 0.15))
 
 
 def mortar_pit():
@@ -251,7 +304,7 @@ def mortar_pit():
                  part("Crate%d" % k, "Box", WHITE, ring_spot(0.62, 22.5 + 360.0 * i / bags), (0.34, 0.24, 0.16),
                       rot=(0, 22.5 + 360.0 * i / bags, 0)) for k, i in enumerate(crate_at)])),
              turret]
-    return tower("MortarPit", fields, model, 1.2, levels)
+    return tower("MortarPit", fields, model, 1.2, levels, recoil=(0.25, 0.5))
 
 
 def tesla_coil():
@@ -265,11 +318,11 @@ def tesla_coil():
         part("TopPlate", "Cylinder", WHITE, (0, 1.92, 0), (0.4, 0.04, 0.4)),
         part("Orb", "Sphere", SKY, (0, 2.1, 0), (0.6, 0.6, 0.6), lit=False),
         hidden(part("LargeOrb", "Sphere", SKY, (0, 2.12, 0), (0.7, 0.7, 0.7), lit=False)),
-        hidden(node("Nodes", (0, 1.75, 0), children=[
+        hidden(moving(node("Nodes", (0, 1.75, 0), children=[
             node("Arm%d" % i, (0, 0, 0), rot=(0, 45 + 90 * i, 0), children=[
                 part("Rod", "Cylinder", STEEL, (0, 0, 0.3), (0.04, 0.3, 0.04), rot=(90, 0, 0)),
                 part("Node", "Sphere", SKY, (0, 0, 0.47), (0.14, 0.14, 0.14), lit=False)])
-            for i in range(4)])),
+            for i in range(4)]), "RotateYaxis", speed=2)),
     ]
     levels = look((2, ["Ring2", "LargeOrb"], ["Orb"], {}), (3, ["Nodes"], [], {}))
     fields = {
@@ -295,9 +348,10 @@ def command_relay():
         cap(0.82, 1.04, 1.04),
         part("Trim", "Box", BLUE, (0, 0.1, 0), (1.06, 0.2, 1.06)),
         part("Mast", "Cylinder", STEEL, (0.25, 1.84, 0.25), (0.08, 2.0, 0.08)),
-        node("DishMount", (0.25, 1.5, 0.25), children=[
+        moving(node("DishMount", (0.25, 1.5, 0.25), children=[
             part("Dish", "Sphere", WHITE, (0, 0, 0.1), (0.8, 0.8, 0.2), rot=(-30, 0, 0)),
             hidden(part("LargeDish", "Sphere", WHITE, (0, 0, 0.12), (1.1, 1.1, 0.24), rot=(-30, 0, 0)))]),
+               "RandomRotate", rotateAxis="Y", min=-60, max=60),
         hidden(part("Mast2", "Cylinder", STEEL, (-0.3, 1.47, -0.3), (0.06, 1.3, 0.06))),
         hidden(part("Beacon", "Sphere", WHITE, (0.25, 2.88, 0.25), (0.14, 0.14, 0.14), lit=False)),
     ]
@@ -328,7 +382,7 @@ def salvage_yard():
         cap(0.32, 0.5, 0.5),
         part("CraneMast", "Box", STEEL, (-0.45, 0.8, -0.45), (0.1, 1.0, 0.1)),
         part("CraneArm", "Box", STEEL, (-0.2, 1.3, -0.2), (0.08, 0.08, 0.8), rot=(0, 45, 0)),
-        part("Pump", "Box", SKY, (0.35, 0.55, -0.35), (0.35, 0.5, 0.35)),
+        moving(part("Pump", "Box", SKY, (0.35, 0.55, -0.35), (0.35, 0.5, 0.35)), "RscTowerPump", speed=2.5, mag=0.15),
         part("Gear", "Cylinder", GOLD, (0.2, 0.38, 0.3), (0.6, 0.08, 0.6)),
         hidden(part("LargeGear", "Cylinder", GOLD, (0.2, 0.38, 0.3), (0.8, 0.08, 0.8))),
         hidden(node("ScrapPile", (-0.42, 0.3, 0.38), children=[
@@ -441,7 +495,7 @@ def skyguard_gatling():
     }
     fields.update(turret_fields(30, 6, ["Turret/Barrel/BundleL/Muzzle", "Turret/Barrel/BundleR/Muzzle"], delay=0.05))
     return tower("SkyguardGatling", fields, [part("Base", "Cylinder", BLUE, (0, 0.25, 0), (1.3, 0.5, 1.3)), turret],
-                 1.6, levels)
+                 1.6, levels, recoil=(0.05, 0.1))
 
 
 def siege_howitzer():
@@ -482,7 +536,7 @@ def siege_howitzer():
     }
     fields.update(turret_fields(5, 10, ["Turret/Barrel/Muzzle"]))
     return tower("SiegeHowitzer", fields, [part("Base", "Box", BLUE, (0, 0.25, 0), (1.4, 0.5, 1.4)), turret], 1.4,
-                 levels)
+                 levels, recoil=(0.4, 0.7))
 
 
 def rail_lancer():
@@ -528,7 +582,7 @@ def rail_lancer():
         ],
     }
     fields.update(turret_fields(6, 3, ["Turret/Barrel/Muzzle"]))
-    return tower("RailLancer", fields, model, 2.0, levels)
+    return tower("RailLancer", fields, model, 2.0, levels, recoil=(0.2, 0.4))
 
 
 TOWERS = [sentry_gun, mortar_pit, tesla_coil, command_relay, salvage_yard, proximity_mine, barricade,
@@ -587,9 +641,11 @@ def with_trail(o, color, width, time=0.25):
 
 
 def beam(width, end_width):
+    # The beam fades out over about a quarter of a second each time it fires.
     return {"name": "Beam", "components": [{"type": "LineRenderer", "fields": {
         "useWorldSpace": True, "startWidth": width, "endWidth": end_width, "startColor": SKY, "endColor": WHITE,
-        "materials": [{"color": "#FFFFFF", "lit": False, "blend": "Transparent"}]}}]}
+        "materials": [{"color": "#FFFFFF", "lit": False, "blend": "Transparent"}]}},
+        {"type": "LaserFade", "fields": {"uvAnimationRate": [1, 0]}}]}
 
 
 def shell(name, color, d, length=None, nose=False):

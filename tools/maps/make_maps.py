@@ -501,6 +501,56 @@ def paths(m):
     return obj("Paths", children=out)
 
 
+CHEVRON_TEXTURE = "Textures/Chevron"
+
+
+def path_indicators(m):
+    """One indicator per path: an emitter that runs the route from the spawn
+    point and drops pale yellow chevrons pointing the way creeps go, a mark
+    every 0.12 s that fades over 3 s, lifted just clear of roads and
+    platforms."""
+    out = []
+    for p in m["paths"]:
+        marks = component("ParticleSystem", {
+            "looping": True, "playOnAwake": True, "rateOverTime": 0, "startLifetime": 3.0, "startSpeed": 0,
+            "startSize": 0.5, "startColor": "#F0E442", "shape": "Point", "shapePosition": [0, 0.08, 0],
+            "maxParticles": 64, "renderMode": "Horizontal", "castShadows": False,
+            "materials": [{"color": "#FFFFFF", "texture": CHEVRON_TEXTURE, "lit": False, "blend": "Transparent"}]})
+        ind = component("PathIndicator", {"path": "Paths/" + p["name"], "pSystem": "PathIndicators/" + p["name"],
+                                          "speed": 6, "updateRate": 0.12, "delayBeforeStart": 2})
+        out.append(obj(p["name"], components=[c for c in (marks, ind) if c]))
+    return obj("PathIndicators", children=out)
+
+
+def write_chevron_picture():
+    """assets/Textures/Chevron.png: a white chevron pointing up the picture
+    (a mark's heading), soft-edged, on a clear ground."""
+    size = 32
+    rows = []
+    for y in range(size):
+        row = bytearray([0])
+        for x in range(size):
+            # The first picture row is the mark's back edge; v runs toward its tip.
+            u, v = (x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5
+            # Two bars meeting at the tip: distance below the upper edge of the V.
+            d = v - (0.25 - abs(u) * 1.1)
+            inside = -0.22 < d < 0.0 and abs(u) < 0.42
+            a = 255 if inside else 0
+            row += bytes([255, 255, 255, a])
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+    out = os.path.join(ROOT, "assets", "Textures")
+    os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "Chevron.png"), "wb") as f:
+        f.write(png)
+
+
 def decorations(m):
     return obj("Decorations", children=[d for d in m.get("decorations", [])])
 
@@ -564,7 +614,7 @@ def store_screen(m):
 
 def scene(m):
     objects = managers(m) + [sun(m), camera_rig(m), terrain(m), roads(m), platforms(m), obstacles(m), paths(m),
-                             decorations(m)] + interface(m)
+                             path_indicators(m), decorations(m)] + interface(m)
     objects += towers(m)
     objects.append(controller(m))
     objects += store_screen(m)
@@ -800,6 +850,7 @@ MAPS = [MILITARY_BASE, MILITARY_BASE_SAND, SUNNY, SUNNY_ENDLESS]
 
 def main():
     write_grid_picture()
+    write_chevron_picture()
     write_ground_markers()
     out_dir = os.path.join(ROOT, "assets", "scenes")
     for m in MAPS:
