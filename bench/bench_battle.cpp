@@ -9,6 +9,9 @@
 // time (x real time; the wall-clock figure beside it), CPU nanoseconds per
 // creep per step, kills per simulated second, and heap
 // allocations per step in steady state (counted by a replaced operator new).
+// The animated run gives every creep a model of four wheels that roll at its
+// speed, flinch when hit and pop up as it enters, as the shipped creeps do;
+// its figure is its speed against the plain run of the same size.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -18,6 +21,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
+#include <tuple>
 #include <new>
 #include <string>
 #include <vector>
@@ -27,6 +32,7 @@
 #include "core/resource_manager.h"
 #include "core/velkin.h"
 #include "paths/path_td.h"
+#include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -35,6 +41,7 @@
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "units/shoot_object.h"
+#include "units/unit_animation.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
 
@@ -94,8 +101,9 @@ struct Result {
   double wallX = 0;
   double realtimeX = 0, nsPerCreepStep = 0, allocsPerStep = 0, killsPerSecond = 0;
 };
-std::map<std::pair<int, int>, Result>& Results() {
-  static std::map<std::pair<int, int>, Result> r;
+using Size = std::tuple<int, int, int>;  // creeps, towers, animated
+std::map<Size, Result>& Results() {
+  static std::map<Size, Result> r;
   return r;
 }
 
@@ -108,7 +116,7 @@ struct KillCount {
 // long straights, towers standing between them.
 class Battle {
  public:
-  Battle(int creeps, int towers) : target_(creeps) {
+  Battle(int creeps, int towers, bool animated) : target_(creeps), animated_(animated) {
     vk::log::SetEcho(false);
     vk::Time::Reset();
     vk::Time::SetFixedDeltaTime(kStep);
@@ -219,7 +227,36 @@ class Battle {
     tmpl_->valueRscMin = {2, 0, 0};
     tmpl_->valueRscMax = {4, 1, 0};
     tmpl_->category = td::UnitCreep::CreepCategory_::Vehicle;
+    if (animated_) Animate(tmpl_->gameObject());
     td::ObjectPoolManager::New(tmpl_->gameObject(), target_);
+  }
+
+  static std::shared_ptr<vk::ClipSpec> Clip(vk::ClipSpec::Kind kind, float amount, float duration,
+                                            std::vector<std::string> parts = {}) {
+    auto c = std::make_shared<vk::ClipSpec>();
+    c->kind = kind;
+    c->amount = amount;
+    c->duration = duration;
+    c->parts = std::move(parts);
+    return c;
+  }
+
+  // A model of four wheels under the creep, animated like a shipped vehicle.
+  static void Animate(vk::GameObject* creep) {
+    vk::GameObject* model = vk::GameObject::Create("Model", creep);
+    std::vector<std::string> wheels;
+    for (int i = 0; i < 4; ++i) {
+      wheels.push_back("Wheel" + std::to_string(i));
+      vk::GameObject* w = vk::GameObject::Create(wheels.back(), model);
+      w->transform().SetLocalPosition({i % 2 ? 0.5f : -0.5f, 0.25f, i < 2 ? 0.6f : -0.6f});
+      w->transform().SetLocalEulerAngles({0, 0, 90});
+    }
+    auto* anim = creep->AddComponent<td::UnitAnimation>();
+    anim->animator = model->AddComponent<vk::Animator>();
+    using K = vk::ClipSpec::Kind;
+    anim->clipMove = Clip(K::Roll, 0, 1.57f, wheels);
+    anim->clipHit = Clip(K::Shake, 0.08f, 0.18f);
+    anim->clipSpawn = Clip(K::Pop, 0, 0.4f);
   }
 
   // Keeps N creeps in play: the dead are back in the pool and come out again.
@@ -240,6 +277,7 @@ class Battle {
   }
 
   int target_;
+  bool animated_ = false;
   int next_ = 0;
   td::UnitCreep* tmpl_ = nullptr;
   td::ShootObject* shots_[4] = {};
@@ -249,7 +287,8 @@ class Battle {
 
 void BM_Battle(benchmark::State& state) {
   const int creeps = int(state.range(0)), towers = int(state.range(1));
-  Battle battle(creeps, towers);
+  const bool animated = state.range(2) != 0;
+  Battle battle(creeps, towers, animated);
   // Warm up: pools, scratch lists and routine frames reach their size.
   for (int i = 0; i < int(20 / kStep); ++i) battle.Step();
 
@@ -269,7 +308,7 @@ void BM_Battle(benchmark::State& state) {
   const long long allocs = g_allocs.load() - allocs0;
   const double sim = double(steps) * kStep;
 
-  Result& r = Results()[{creeps, towers}];
+  Result& r = Results()[{creeps, towers, int(animated)}];
   r.realtimeX = sim / cpu;
   r.wallX = sim / wall;
   r.nsPerCreepStep = cpu * 1e9 / double(steps) / double(creeps);
@@ -282,9 +321,10 @@ void BM_Battle(benchmark::State& state) {
   state.counters["allocs_per_step"] = r.allocsPerStep;
 }
 
-BENCHMARK(BM_Battle)->Args({200, 50})->Iterations(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Battle)->Args({2000, 300})->Iterations(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Battle)->Args({10000, 500})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Battle)->Args({200, 50, 0})->Iterations(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Battle)->Args({2000, 300, 0})->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Battle)->Args({2000, 300, 1})->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Battle)->Args({10000, 500, 0})->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -294,9 +334,12 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   double worstAllocs = 0;
   for (const auto& [size, r] : Results()) worstAllocs = std::max(worstAllocs, r.allocsPerStep);
-  auto fig = [](std::pair<int, int> k) { return Results().count(k) ? Results()[k].realtimeX : 0.0; };
-  std::printf("figure: realtime_x_2000_300 = %.1f (goal >= 60)\n", fig({2000, 300}));
-  std::printf("figure: realtime_x_10000_500 = %.1f (goal >= 10)\n", fig({10000, 500}));
+  auto fig = [](Size k) { return Results().count(k) ? Results()[k].realtimeX : 0.0; };
+  std::printf("figure: realtime_x_2000_300 = %.1f (goal >= 60)\n", fig({2000, 300, 0}));
+  std::printf("figure: realtime_x_10000_500 = %.1f (goal >= 10)\n", fig({10000, 500, 0}));
+  const double plain = fig({2000, 300, 0});
+  std::printf("figure: animated_over_plain_2000_300 = %.2f (goal >= 0.8)\n",
+              plain > 0 ? fig({2000, 300, 1}) / plain : 0.0);
   std::printf("figure: allocs_per_step = %.2f (goal 0)\n", worstAllocs);
   return 0;
 }
