@@ -7,6 +7,12 @@
 // once the waves have stopped growing), and the CPU seconds
 // one simulated minute costs around wave 50 and around wave 500 (measured
 // over the five waves before each), with their ratio.
+//
+// The peak resident set also holds what loading the scene once took, so
+// the run reports beside it what the heap holds at waves 50 and 500 and
+// where that goes: the creep copies the pools made, against the most creeps
+// of each kind that were out of their pool at once.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -16,8 +22,10 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/game_control.h"
+#include "core/object_pool.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -44,6 +52,30 @@ long PeakRssKb() {
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
 }
+
+// Bytes the heap holds for the program now.
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// What the pools hold: every copy they made, and the sum over the pools of
+// the most copies each had handed out at one time.
+struct PoolCounts {
+  std::vector<int> mostOut;  // by pool number
+  int copies = 0, sumMostOut = 0, creepsAlivePeak = 0;
+  void Look() {
+    const td::ObjectPoolManager* m = td::ObjectPoolManager::instance.get();
+    if (!m) return;
+    if (mostOut.size() < m->poolList.size()) mostOut.resize(m->poolList.size(), 0);
+    for (std::size_t i = 0; i < m->poolList.size(); ++i)
+      mostOut[i] = std::max(mostOut[i], int(m->poolList[i].activeList.size()));
+    creepsAlivePeak = std::max(creepsAlivePeak, td::SpawnManager::GetActiveUnitCount());
+  }
+  void Sum() {
+    copies = sumMostOut = 0;
+    if (const td::ObjectPoolManager* m = td::ObjectPoolManager::instance.get())
+      for (const td::Pool& p : m->poolList) copies += p.GetTotalObjectCount();
+    for (int n : mostOut) sumMostOut += n;
+  }
+};
 
 struct Window {
   double cpu0 = 0, sim0 = 0, cpuPerSimMinute = 0;
@@ -81,6 +113,14 @@ int main(int argc, char** argv) {
   const int early = 50;
   Window at50, atLast;
   long rss50 = 0, rssMid = 0, rssLast = 0;
+  std::size_t heap50 = 0, heapLast = 0;
+  PoolCounts pools;
+  PoolCounts pools50;
+  // Heap change over the waves after wave 50 in which no pool made a copy:
+  // what grows besides the creep copies.
+  long long heapNoCopyBytes = 0;
+  int heapNoCopyWaves = 0, copiesBefore = -1;
+  std::size_t heapBefore = 0;
   const int mid = lastWave / 2;
   const double started = CpuSeconds();
   long frames = 0;
@@ -88,6 +128,7 @@ int main(int argc, char** argv) {
     const int cleared = td::SpawnManager::GetWaveClearedCount();
     vk::Engine::RunFrame(1.0 / 60);
     ++frames;
+    pools.Look();
     for (Window* w : {&at50, &atLast})
       if (w->open) {
         w->creepFrames += td::SpawnManager::GetActiveUnitCount();
@@ -111,9 +152,30 @@ int main(int argc, char** argv) {
     };
     mark(at50, early);
     mark(atLast, lastWave);
-    if (now == early) rss50 = PeakRssKb();
+    if (now > early) {
+      PoolCounts c = pools;
+      c.Sum();
+      if (copiesBefore >= 0 && c.copies == copiesBefore) {
+        heapNoCopyBytes += (long long)HeapInUse() - (long long)heapBefore;
+        ++heapNoCopyWaves;
+      }
+      copiesBefore = c.copies;
+      heapBefore = HeapInUse();
+    }
+    if (now == early) {
+      rss50 = PeakRssKb();
+      heap50 = HeapInUse();
+      pools.Sum();
+      pools50 = pools;
+      copiesBefore = pools.copies;
+      heapBefore = heap50;
+    }
     if (now == mid) rssMid = PeakRssKb();
-    if (now == lastWave) rssLast = PeakRssKb();
+    if (now == lastWave) {
+      rssLast = PeakRssKb();
+      heapLast = HeapInUse();
+      pools.Sum();
+    }
     if (now % 50 == 0)
       std::printf("wave %d: %.0f s of play, %.1f s of CPU, peak %ld kB, %zu creeps made\n", now, vk::Time::timeD(),
                   CpuSeconds() - started, PeakRssKb(), vk::FindObjectsOfType<td::UnitCreep>(true).size());
@@ -121,6 +183,19 @@ int main(int argc, char** argv) {
   std::printf("%ld frames, %.0f simulated seconds, %.1f CPU seconds\n", frames, vk::Time::timeD(), CpuSeconds() - started);
   std::printf("figure: endless_rss_growth_50_%d = %.3f (goal <= 0.05)\n", lastWave, double(rssLast) / double(rss50) - 1);
   std::printf("figure: endless_rss_growth_%d_%d = %.3f\n", mid, lastWave, double(rssLast) / double(rssMid) - 1);
+  std::printf("figure: endless_heap_growth_50_%d = %.3f (heap in use: %.2f MB at wave 50, %.2f MB at wave %d)\n",
+              lastWave, double(heapLast) / double(heap50) - 1, double(heap50) / 1e6, double(heapLast) / 1e6, lastWave);
+  std::printf("pool copies: %d at wave 50, %d at wave %d; most handed out at once, summed over the pools: %d by wave 50, "
+              "%d by wave %d\n",
+              pools50.copies, pools.copies, lastWave, pools50.sumMostOut, pools.sumMostOut, lastWave);
+  std::printf("most creeps alive at once: %d by wave 50, %d by wave %d\n", pools50.creepsAlivePeak,
+              pools.creepsAlivePeak, lastWave);
+  if (heapNoCopyWaves > 0)
+    std::printf("figure: endless_heap_bytes_per_wave_without_new_copies = %.0f (%d waves of %d after wave 50)\n",
+                double(heapNoCopyBytes) / heapNoCopyWaves, heapNoCopyWaves, lastWave - early);
+  if (pools.copies > pools50.copies)
+    std::printf("figure: endless_heap_per_new_pool_copy_kb = %.1f\n",
+                (double(heapLast) - double(heap50)) / 1024.0 / double(pools.copies - pools50.copies));
   std::printf("figure: endless_cpu_s_per_sim_min_w50 = %.3f\n", at50.cpuPerSimMinute);
   std::printf("figure: endless_cpu_s_per_sim_min_w%d = %.3f\n", lastWave, atLast.cpuPerSimMinute);
   std::printf("figure: endless_cpu_ratio_w%d_vs_w50 = %.2f\n", lastWave, atLast.cpuPerSimMinute / at50.cpuPerSimMinute);

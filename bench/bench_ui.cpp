@@ -26,6 +26,7 @@
 #include "units/unit.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <new>
@@ -101,15 +102,18 @@ void BM_InterfaceFrameRelayout(benchmark::State& state) {
 }
 
 // The game screen over a battle: the map's interface (HUD, bars, message
-// list, overlays) over 500 damaged creeps, each with its health bar, and 50
-// floating texts that stay up, seen by a camera above the field. One frame
-// is one engine frame (the interface's components and routines) and the
-// draw list.
+// list, overlays) over 500 damaged creeps walking under a camera above the
+// field, each with its health bar, and 50 floating texts rising over them.
+// One frame is the creeps' step, one engine frame (the interface's
+// components and routines) and the draw list. Every bar and text moves
+// every frame, as in a battle; their sizes, colours and words stay.
 struct Battle {
   static constexpr int kCreeps = 500;
   static constexpr int kTexts = 50;
   vk::ui::DrawList list;
-  std::vector<vk::ui::Text*> texts;
+  std::vector<td::Unit*> creeps;
+  std::vector<glm::vec3> homes;
+  int frame = 0;
 
   Battle() {
     vk::log::SetEcho(false);
@@ -130,20 +134,33 @@ struct Battle {
     });
     vk::SceneManager::LoadNow("ui_battle");
     vk::Engine::RunFrame(1.0 / 60);
-    if (auto* t = td::UITextOverlay::instance.get()) t->durationMultiplier = 1e-6f;  // texts stay up
     for (td::Unit* u : vk::FindObjectsOfType<td::Unit>()) {
       u->defaultHP = 100;
       u->HP = 40 + float(u->transform().position().x + 24);
       u->defaultShield = 20;
       u->shield = 5;
       td::Velkin::OnUnitDamaged(*u);
+      creeps.push_back(u);
+      homes.push_back(u->transform().position());
     }
     for (int i = 0; i < kTexts; ++i)
       td::TextOverlay(glm::vec3(float(i % 10) * 4.0f - 18.0f, 1.0f, float(i / 10) * 4.0f - 8.0f), "128", 1.0f);
-    texts = vk::FindObjectsOfType<vk::ui::Text>();
+    // Let the texts pop (a fifth of a second), then hold them in their
+    // rise: they keep climbing, opaque, for the rest of the run.
+    for (int i = 0; i < 15; ++i) Frame();
+    if (auto* t = td::UITextOverlay::instance.get()) t->durationMultiplier = 1e-6f;
     for (int i = 0; i < 10; ++i) Frame();
   }
+  // The creeps walk: each a small circle of its own, a different phase each.
+  void Walk() {
+    ++frame;
+    for (std::size_t i = 0; i < creeps.size(); ++i) {
+      const float a = float(frame) * 0.05f + float(i);
+      creeps[i]->transform().SetPosition(homes[i] + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * 0.5f);
+    }
+  }
   void Frame() {
+    Walk();
     vk::Engine::RunFrame(1.0 / 60);
     vk::ui::BuildDrawList(list);
   }
@@ -171,17 +188,18 @@ void BM_HUDBattleFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The baseline: every text of the screen laid out again every frame.
+// The baseline: the same frame with nothing kept between layout passes:
+// in every pass every element's rectangle is laid out again (size,
+// anchors, world matrix, corners) and every text shaped again, by the
+// same layout code.
 void BM_HUDBattleFrameRelayout(benchmark::State& state) {
   Battle& b = TheBattle();
-  bool flip = false;
+  vk::ui::KeepLayouts(false);
   for (auto _ : state) {
-    flip = !flip;
-    for (vk::ui::Text* t : b.texts) t->lineSpacing = flip ? 1.0001f : 1.0f;
     b.Frame();
     benchmark::DoNotOptimize(b.list.vertices().data());
   }
-  for (vk::ui::Text* t : b.texts) t->lineSpacing = 1.0f;
+  vk::ui::KeepLayouts(true);
   state.SetItemsProcessed(state.iterations());
 }
 

@@ -2,6 +2,9 @@
 
 #include "core/velkin.h"
 #include "platform/camera.h"
+#include "platform/lifetime.h"
+#include "platform/projection.h"
+#include "platform/transform.h"
 #include "platform/game_object.h"
 #include "platform/registry.h"
 #include "platform/time.h"
@@ -26,12 +29,71 @@ namespace {
 
 constexpr int kOverlayPool = 20;
 
+// The main camera's view and projection, made again only when the camera,
+// its lens, the screen or the pose of the camera or of anything it hangs
+// from changed: hundreds of bars and texts are placed through it a frame.
+struct Projector {
+  const vk::Camera* cam = nullptr;
+  static constexpr int kChain = 8;
+  std::uint64_t changed[kChain]{};
+  const vk::Transform* chain[kChain]{};
+  int depth = -1;  // -1: nothing kept
+  std::uint64_t gone = 0;  // vk::GoneEpoch when kept: a scene change makes it again
+  float fov = 0, nearClip = 0, farClip = 0;
+  int width = 0, height = 0;
+  vk::CameraView view;
+  glm::mat4 viewMatrix{1.0f}, projection{1.0f};
+
+  [[nodiscard]] bool Fresh(const vk::Camera& c) const {
+    if (depth < 0 || &c != cam || vk::GoneEpoch() != gone || c.fieldOfView != fov || c.nearClipPlane != nearClip || c.farClipPlane != farClip ||
+        c.pixelWidth() != width || c.pixelHeight() != height)
+      return false;
+    const vk::Transform* t = &c.transform();
+    for (int i = 0; i < depth; ++i, t = t->parent())
+      if (t != chain[i] || t->changedAt() != changed[i]) return false;
+    return t == nullptr;
+  }
+  void Keep(const vk::Camera& c) {
+    cam = &c;
+    fov = c.fieldOfView;
+    nearClip = c.nearClipPlane;
+    farClip = c.farClipPlane;
+    width = c.pixelWidth();
+    height = c.pixelHeight();
+    view = c.View();
+    viewMatrix = vk::ViewMatrix(view);
+    projection = vk::ProjectionMatrix(view);
+    depth = 0;
+    gone = vk::GoneEpoch();
+    for (const vk::Transform* t = &c.transform(); t; t = t->parent()) {
+      if (depth == kChain) {  // hangs too deep to watch: made again each time
+        depth = -1;
+        return;
+      }
+      chain[depth] = t;
+      changed[depth++] = t->changedAt();
+    }
+  }
+  // The camera's screen point, as Camera::WorldToScreenPoint gives it.
+  [[nodiscard]] glm::vec3 ToScreen(glm::vec3 world) const {
+    const glm::vec4 eye = viewMatrix * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = projection * eye;
+    const float d = -eye.z;
+    if (clip.w == 0.0f) return {0.0f, 0.0f, d};
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * view.viewportSize.x, (ndc.y * 0.5f + 0.5f) * view.viewportSize.y, d};
+  }
+};
+
+Projector gProjector;
+
 // Where a world point shows, in the overlay's units from the screen's
 // lower left corner; false when it is behind the camera.
 bool ScreenPlace(glm::vec3 world, glm::vec3& out) {
   const vk::Camera* cam = vk::Camera::main();
   if (!cam) return false;
-  const glm::vec3 sp = cam->WorldToScreenPoint(world);
+  if (!gProjector.Fresh(*cam)) gProjector.Keep(*cam);
+  const glm::vec3 sp = gProjector.ToScreen(world);
   out = glm::vec3(glm::vec2(sp) * UIMainControl::GetScaleFactor(), 0.0f);
   return sp.z > 0;
 }

@@ -1,6 +1,8 @@
 #include "platform/ui/canvas.h"
 
 #include "platform/game_object.h"
+#include "platform/lifetime.h"
+#include "platform/ui/canvas_tree.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
 #include "platform/ui/canvas_group.h"
@@ -12,6 +14,8 @@
 #include "platform/screen.h"
 #include "platform/ui/ui_resources.h"
 
+#include <glm/mat3x3.hpp>
+
 #include <algorithm>
 
 namespace vk::ui {
@@ -22,46 +26,234 @@ bool InterfaceTypesRegistered() noexcept;
 
 namespace {
 
-// Keeps an element on its anchors, then lets its layout group place its
-// children before they are visited (they follow their new anchors).
-void LayoutTree(GameObject* go) {
-  if (!go->activeSelf()) return;
-  if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->FollowAnchors();
-  for (const auto& c : go->components())
-    if (auto* lg = dynamic_cast<LayoutGroup*>(c.get()); lg && lg->enabled()) lg->Arrange();
-  for (Transform* t : go->transform().children()) LayoutTree(t->gameObject());
+std::uint64_t gLayoutGeneration = 1;
+bool gKeepLayouts = true;
+
+// ---------------------------------------------------------------- the tree
+
+// Adds go and its branch in tree order, with the interface components of
+// each object found once.
+void AddBranch(CanvasTree& t, GameObject* go, std::uint32_t parent) {
+  const auto index = std::uint32_t(t.nodes.size());
+  t.nodes.emplace_back();
+  {
+    CanvasNode& n = t.nodes.back();
+    n.go = go;
+    n.parent = parent;
+    n.componentCount = std::uint32_t(go->components().size());
+    n.childCount = std::uint32_t(go->transform().children().size());
+    n.firstGraphic = std::uint32_t(t.graphics.size());
+    n.firstLayout = std::uint32_t(t.layouts.size());
+    for (const auto& c : go->components()) {
+      Component* comp = c.get();
+      if (auto* rt = dynamic_cast<RectTransform*>(comp); rt && !n.rt) n.rt = rt;
+      if (auto* g = dynamic_cast<Graphic*>(comp)) t.graphics.push_back(g);
+      if (auto* lg = dynamic_cast<LayoutGroup*>(comp)) t.layouts.push_back(lg);
+      if (auto* cg = dynamic_cast<CanvasGroup*>(comp); cg && !n.group) n.group = cg;
+      if (auto* m = dynamic_cast<RectMask*>(comp); m && !n.mask) n.mask = m;
+    }
+    n.graphicCount = std::uint32_t(t.graphics.size()) - n.firstGraphic;
+    n.layoutCount = std::uint32_t(t.layouts.size()) - n.firstLayout;
+  }
+  for (Transform* ch : go->transform().children()) AddBranch(t, ch->gameObject(), index);
+  t.nodes[index].end = std::uint32_t(t.nodes.size());
 }
 
-// Walks a canvas' tree in drawing order with the canvas groups' state and
-// the clip of masks above, calling fn(graphic, state, clip) for each
-// enabled picture of an active object.
-struct Walker {
-  template <typename Fn>
-  static void Walk(GameObject* go, GroupState state, Clip clip, Fn& fn) {
-    if (!go->activeInHierarchy()) return;
-    if (const CanvasGroup* cg = go->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+void BuildTree(CanvasTree& t, GameObject* root) {
+  t.nodes.clear();
+  t.graphics.clear();
+  t.layouts.clear();
+  AddBranch(t, root, 0);
+  t.builtAtGone = GoneEpoch();
+}
+
+// True while the object still has the components and children the tree
+// was made with (the children checked one by one, in order).
+bool SameShape(const CanvasTree& t, std::uint32_t i) {
+  const CanvasNode& n = t.nodes[i];
+  const auto& kids = n.go->transform().children();
+  if (n.go->components().size() != n.componentCount || kids.size() != n.childCount) return false;
+  std::uint32_t c = i + 1;
+  for (const Transform* k : kids) {
+    if (k->gameObject() != t.nodes[c].go) return false;
+    c = t.nodes[c].end;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- layout
+
+bool SamePlacement(const CanvasNode& n, const Transform& tf, const RectTransform* rt) {
+  if (n.localPos != tf.localPosition() || n.localRot != tf.localRotation() || n.localScale != tf.localScale())
+    return false;
+  if (!rt) return true;
+  return n.anchorMin == rt->anchorMin && n.anchorMax == rt->anchorMax && n.pivot == rt->pivot &&
+         n.sizeDelta == rt->sizeDelta;
+}
+
+void KeepPlacement(CanvasNode& n, const Transform& tf, const RectTransform* rt) {
+  n.localPos = tf.localPosition();
+  n.localRot = tf.localRotation();
+  n.localScale = tf.localScale();
+  if (rt) {
+    n.anchorMin = rt->anchorMin;
+    n.anchorMax = rt->anchorMax;
+    n.pivot = rt->pivot;
+    n.sizeDelta = rt->sizeDelta;
+  }
+}
+
+void MakeCorners(CanvasNode& n) {
+  const Rect& r = n.rect;
+  const glm::vec2 local[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec4 w = n.world * glm::vec4(local[i], 0.0f, 1.0f);
+    n.corners[i] = {w.x, w.y};
+  }
+}
+
+// Lays one element out from its new world matrix and size, and tells how
+// the rectangle changed: moved only (same size, same turn and scale) lets
+// the branch below shift instead of being laid out again.
+void Finish(CanvasNode& n, const glm::mat4& world, glm::vec2 size, float pixelScale) {
+  const bool wasLaid = n.generation == gLayoutGeneration;
+  const Rect rect = n.rt ? Rect::FromMinSize(-size * n.rt->pivot, size) : Rect{};
+  const bool sameShape = wasLaid && rect == n.rect && size == n.size && pixelScale == n.pixelScale &&
+                         glm::mat3(world) == glm::mat3(n.world);
+  const glm::vec3 shift = glm::vec3(world[3]) - glm::vec3(n.world[3]);
+  n.versionBefore = n.version;
+  if (sameShape && shift == glm::vec3(0.0f)) {
+    n.change = LayoutChange::None;
+    return;
+  }
+  n.world = world;
+  n.size = size;
+  n.pixelScale = pixelScale;
+  n.rect = rect;
+  if (sameShape) {
+    n.change = LayoutChange::Moved;
+    n.shift = shift;
+    for (glm::vec2& c : n.corners) c += glm::vec2(shift);
+  } else {
+    n.change = LayoutChange::Made;
+    MakeCorners(n);
+  }
+  ++n.version;
+}
+
+// An element below the canvas' object: keeps it on its anchors, then finds
+// whether its rectangle must be made again, only moved, or stays.
+void LayOutChild(CanvasNode& n, const CanvasNode& parent) {
+  Transform& tf = n.go->transform();
+  RectTransform* rt = n.rt;
+  const bool laid = n.generation == gLayoutGeneration;
+  // On its anchors: when neither the parent's rectangle nor the element's
+  // anchors and pivot changed since it was last placed, it is there already.
+  bool samePlace = laid && SamePlacement(n, tf, rt);
+  const bool parentAsBefore = n.parentVersion == parent.version;
+  const bool parentOnlyMoved = parent.change == LayoutChange::Moved && n.parentVersion == parent.versionBefore;
+  if (rt && !(samePlace && (parentAsBefore || parentOnlyMoved))) {
+    rt->FollowAnchors(parent.rt ? parent.rect : Rect{});
+    samePlace = laid && SamePlacement(n, tf, rt);
+  }
+  if (samePlace && parentAsBefore) {
+    n.change = LayoutChange::None;
+    n.versionBefore = n.version;
+    return;
+  }
+  if (samePlace && parentOnlyMoved) {
+    // The branch above only moved: so does this element.
+    n.versionBefore = n.version;
+    n.change = LayoutChange::Moved;
+    n.shift = parent.shift;
+    n.world[3] += glm::vec4(parent.shift, 0.0f);
+    for (glm::vec2& c : n.corners) c += glm::vec2(parent.shift);
+    ++n.version;
+    n.parentVersion = parent.version;
+    return;
+  }
+  const glm::vec2 parentSize = parent.rt ? parent.size : glm::vec2(0.0f);
+  const glm::vec2 size = rt ? PlacedSize(parentSize, rt->anchorMin, rt->anchorMax, rt->sizeDelta) : glm::vec2(0.0f);
+  Finish(n, parent.world * tf.localMatrix(), size, parent.pixelScale * tf.localScale().x);
+  KeepPlacement(n, tf, rt);
+  n.parentVersion = parent.version;
+  n.generation = gLayoutGeneration;
+}
+
+// The canvas' own object, placed by the canvas (or, inside another canvas,
+// by its parents), measured the plain way.
+void LayOutRoot(CanvasNode& n) {
+  Transform& tf = n.go->transform();
+  const glm::vec2 size = n.rt ? n.rt->size() : glm::vec2(0.0f);
+  Finish(n, tf.localToWorldMatrix(), size, tf.lossyScale().x);
+  n.generation = gLayoutGeneration;
+}
+
+// Lets the layout groups of element i place its children, then lays the
+// active children out, branch by branch. False when the tree changed shape.
+bool LayOutBranch(CanvasTree& t, std::uint32_t i) {
+  if (!SameShape(t, i)) return false;
+  {
+    const CanvasNode& n = t.nodes[i];
+    for (std::uint32_t k = 0; k < n.layoutCount; ++k)
+      if (LayoutGroup* lg = t.layouts[n.firstLayout + k]; lg->enabled()) lg->Arrange();
+  }
+  const std::uint32_t end = t.nodes[i].end;
+  for (std::uint32_t c = i + 1; c < end; c = t.nodes[c].end) {
+    CanvasNode& child = t.nodes[c];
+    if (!child.go->activeSelf()) continue;
+    LayOutChild(child, t.nodes[i]);
+    if (!LayOutBranch(t, c)) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- walking
+
+// Walks the laid-out tree in drawing order with the canvas groups' state
+// and the clip of masks above, calling fn(graphic, state, clip, node) for
+// each enabled picture of an active object.
+template <typename Fn>
+void WalkPictures(CanvasTree& t, Fn&& fn) {
+  auto& nodes = t.nodes;
+  for (std::uint32_t i = 0; i < nodes.size();) {
+    CanvasNode& n = nodes[i];
+    if (!n.go->activeInHierarchy()) {
+      i = n.end;
+      continue;
+    }
+    GroupState state = i == 0 ? GroupState{} : nodes[n.parent].state;
+    Clip clip = i == 0 ? Clip{} : nodes[n.parent].clipBelow;
+    if (const CanvasGroup* cg = n.group; cg && cg->enabled()) {
       if (cg->ignoreParentGroups) state = GroupState{};
       state.alpha *= cg->alpha;
       state.interactable = state.interactable && cg->interactable;
       state.blocksRaycasts = state.blocksRaycasts && cg->blocksRaycasts;
     }
-    for (const auto& c : go->components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(*g, state, clip);
+    n.state = state;
+    for (std::uint32_t k = 0; k < n.graphicCount; ++k)
+      if (Graphic* g = t.graphics[n.firstGraphic + k]; g->enabled()) fn(*g, state, clip, n);
     // A mask clips what lies below it (itself is drawn unclipped by it).
-    if (const RectMask* m = go->GetComponent<RectMask>(); m && m->enabled()) {
-      if (const RectTransform* rt = go->GetComponent<RectTransform>()) {
-        glm::vec2 c[4];
-        rt->GetWorldCorners(c);
-        Rect r{glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])), glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
-        clip.rect = clip.enabled ? Intersect(clip.rect, r) : r;
-        clip.enabled = true;
-      }
+    if (const RectMask* m = n.mask; m && m->enabled() && n.rt) {
+      const glm::vec2* c = n.corners;
+      Rect r{glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])), glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
+      clip.rect = clip.enabled ? Intersect(clip.rect, r) : r;
+      clip.enabled = true;
     }
-    for (Transform* t : go->transform().children()) Walk(t->gameObject(), state, clip, fn);
+    n.clipBelow = clip;
+    ++i;
   }
-};
+}
 
 }  // namespace
+
+void ForgetLayouts() noexcept { ++gLayoutGeneration; }
+void KeepLayouts(bool keep) noexcept { gKeepLayouts = keep; }
+std::uint64_t LayoutGeneration() noexcept { return gLayoutGeneration; }
+
+Canvas::Canvas() : tree_(std::make_unique<CanvasTree>()) {}
+Canvas::Canvas(const Canvas& o) : Component(o), sortingOrder(o.sortingOrder), tree_(std::make_unique<CanvasTree>()) {}
+Canvas::~Canvas() = default;
 
 float Canvas::scaleFactor() const {
   const CanvasScaler* s = GetComponent<CanvasScaler>();
@@ -88,9 +280,16 @@ void Canvas::UpdateLayout() {
       t.SetLocalScale({s, s, 1.0f});
     }
   }
-  for (const auto& c : go->components())
-    if (auto* lg = dynamic_cast<LayoutGroup*>(c.get()); lg && lg->enabled()) lg->Arrange();
-  for (Transform* ch : go->transform().children()) LayoutTree(ch->gameObject());
+  // The tree as it stands: made again when something in it has gone, or
+  // when the walk finds an object with other children or components.
+  if (!gKeepLayouts) ForgetLayouts();
+  CanvasTree& t = *tree_;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (t.nodes.empty() || t.nodes.front().go != go || t.builtAtGone != GoneEpoch()) BuildTree(t, go);
+    LayOutRoot(t.nodes.front());
+    if (LayOutBranch(t, 0)) return;
+    t.nodes.clear();
+  }
 }
 
 void CollectCanvases(CanvasList& out) {
@@ -125,11 +324,15 @@ void BuildDrawList(DrawList& list) {
     const std::uint64_t generation = font ? font->generation() : 0;
     for (Canvas* c : canvases) {
       c->UpdateLayout();
-      auto draw = [&](Graphic& g, const GroupState& state, const Clip& clip) {
-        DrawContext ctx{&list, state.alpha, 1.0f, clip};
-        if (ctx.alpha > 0.0f) g.Populate(ctx);
-      };
-      Walker::Walk(c->gameObject(), GroupState{}, Clip{}, draw);
+      WalkPictures(c->tree(), [&](Graphic& g, const GroupState& state, const Clip& clip, const CanvasNode& n) {
+        if (state.alpha <= 0.0f) return;
+        DrawContext ctx{&list, state.alpha, n.pixelScale, clip};
+        if (n.rt) {  // a picture's rectangle is its object's
+          ctx.corners = n.corners;
+          ctx.size = n.size;
+        }
+        g.Populate(ctx);
+      });
     }
     // The atlas started over half way: the earlier texts point at cleared
     // space, so draw the frame once more against the fresh atlas.
@@ -145,14 +348,13 @@ void RaycastAll(glm::vec2 p, std::vector<RaycastResult>& out) {
   int depth = 0;
   for (Canvas* c : canvases) {
     c->UpdateLayout();
-    auto hit = [&](Graphic& g, const GroupState& state, const Clip& clip) {
+    WalkPictures(c->tree(), [&](Graphic& g, const GroupState& state, const Clip& clip, const CanvasNode& n) {
       ++depth;
       if (!g.raycastTarget || !state.blocksRaycasts) return;
       if (clip.enabled && !clip.rect.Contains(p)) return;
-      const RectTransform* rt = g.rectTransform();
+      const RectTransform* rt = n.rt;
       if (rt && rt->ContainsScreenPoint(p)) out.push_back({g.gameObject(), &g, depth});
-    };
-    Walker::Walk(c->gameObject(), GroupState{}, Clip{}, hit);
+    });
   }
   // Collected in drawing order: the topmost came last.
   std::reverse(out.begin(), out.end());

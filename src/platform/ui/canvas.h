@@ -11,6 +11,8 @@
 #include <glm/vec2.hpp>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vk {
@@ -21,16 +23,41 @@ namespace vk::ui {
 
 class Graphic;
 
+struct CanvasTree;
+
 class Canvas : public Component {
   VK_COMPONENT(Canvas)
 
   int sortingOrder = 0;  // canvases with a higher order are drawn over lower ones
 
+  Canvas();
+  Canvas(const Canvas& o);
+  ~Canvas() override;
+
   // Pixels per unit (the scaler's factor, 1 without one).
   [[nodiscard]] float scaleFactor() const;
-  // Fits the canvas to the screen and lays its tree out.
+  // Fits the canvas to the screen and lays its tree out. Elements whose
+  // placement and parent did not change keep their rectangles; a branch
+  // that only moved is moved, not laid out again.
   void UpdateLayout();
+
+  // The canvas' elements in tree order, as the last layout pass found them
+  // (the drawing and the pointers' hit tests walk it).
+  [[nodiscard]] CanvasTree& tree() const { return *tree_; }
+
+ private:
+  std::unique_ptr<CanvasTree> tree_;  // never copied: a copy finds its own elements
 };
+
+// Every layout kept between passes (rectangles, text shaping) belongs to a
+// generation; starting a new one makes the next pass lay every element of
+// every canvas out again and shape every text again, as if nothing had been
+// kept. The interface benchmark's baseline does so each frame.
+void ForgetLayouts() noexcept;
+// With false, every layout pass forgets first: nothing is kept between
+// passes (the benchmark's way of laying everything out every time).
+void KeepLayouts(bool keep) noexcept;
+[[nodiscard]] std::uint64_t LayoutGeneration() noexcept;
 
 // One picture under a screen point, topmost first.
 struct RaycastResult {

@@ -12,7 +12,9 @@
 namespace vk::ui {
 
 std::uint32_t PackColor(glm::vec4 c) noexcept {
-  const auto b = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  // Rounds half away from zero as lround does; the sum is exact in double,
+  // so this is lround's answer without its call.
+  const auto b = [](float v) { return std::uint32_t(double(std::clamp(v, 0.0f, 1.0f) * 255.0f) + 0.5); };
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
@@ -47,14 +49,28 @@ UiBatch& DrawList::BatchFor(const Texture* texture, const Clip& clip) {
 void DrawList::AddQuad(const Texture* texture, const glm::vec2 corners[4], const Rect& uv, glm::vec4 color,
                        const Clip& clip) {
   if (color.a <= 0.0f) return;
+  AddQuad(texture, corners, uv, PackColor(color), clip);
+}
+
+void DrawList::AddQuad(const Texture* texture, const glm::vec2 corners[4], const Rect& uv, std::uint32_t col,
+                       const Clip& clip) {
   UiBatch& b = BatchFor(texture, clip);
-  const std::uint32_t base = std::uint32_t(vertices_.size());
-  const std::uint32_t col = PackColor(color);
-  vertices_.push_back({corners[0], uv.min, col});
-  vertices_.push_back({corners[1], {uv.max.x, uv.min.y}, col});
-  vertices_.push_back({corners[2], uv.max, col});
-  vertices_.push_back({corners[3], {uv.min.x, uv.max.y}, col});
-  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+  const std::size_t v = vertices_.size(), i = indices_.size();
+  const auto base = std::uint32_t(v);
+  vertices_.resize(v + 4);
+  indices_.resize(i + 6);
+  UiVertex* out = vertices_.data() + v;
+  out[0] = {corners[0], uv.min, col};
+  out[1] = {corners[1], {uv.max.x, uv.min.y}, col};
+  out[2] = {corners[2], uv.max, col};
+  out[3] = {corners[3], {uv.min.x, uv.max.y}, col};
+  std::uint32_t* idx = indices_.data() + i;
+  idx[0] = base;
+  idx[1] = base + 1;
+  idx[2] = base + 2;
+  idx[3] = base;
+  idx[4] = base + 2;
+  idx[5] = base + 3;
   b.indexCount += 6;
 }
 

@@ -47,6 +47,10 @@ class DrawList {
   // upper right, upper left) and the matching part of the texture.
   void AddQuad(const Texture* texture, const glm::vec2 corners[4], const Rect& uv, glm::vec4 color,
                const Clip& clip);
+  // The same with the colour already packed (PackColor); skipped when its
+  // alpha byte is 0.
+  void AddQuad(const Texture* texture, const glm::vec2 corners[4], const Rect& uv, std::uint32_t packedColor,
+               const Clip& clip);
   // A fan of triangles around points[0]; points and uvs pair up.
   void AddFan(const Texture* texture, std::span<const glm::vec2> points, std::span<const glm::vec2> uvs,
               glm::vec4 color, const Clip& clip);

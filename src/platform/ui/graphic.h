@@ -17,6 +17,11 @@ struct DrawContext {
   float alpha = 1.0f;   // the canvas groups above it
   float pixelScale = 1.0f;  // screen pixels per unit at this element
   Clip clip;
+  // The element's rectangle as the canvas' layout pass left it: its world
+  // corners (lower left, lower right, upper right, upper left) and its size
+  // in units. Without them a picture measures its rectangle itself.
+  const glm::vec2* corners = nullptr;
+  glm::vec2 size{0.0f};
 };
 
 class Graphic : public Component {
@@ -34,12 +39,24 @@ class Graphic : public Component {
     return c;
   }
 
+  // DrawnColor packed for the draw list, kept while the colour stays.
+  [[nodiscard]] std::uint32_t PackedDrawnColor(float groupAlpha) noexcept {
+    const glm::vec4 c = DrawnColor(groupAlpha);
+    if (c != packedFrom_) {
+      packedFrom_ = c;
+      packed_ = PackColor(c);
+    }
+    return packed_;
+  }
+
   [[nodiscard]] RectTransform* rectTransform() const;
   // Adds the picture to the draw list.
   virtual void Populate(DrawContext& ctx) = 0;
 
  private:
   glm::vec4 tint_{1.0f};
+  glm::vec4 packedFrom_{1.0f};
+  std::uint32_t packed_ = 0xFFFFFFFFu;  // PackColor of packedFrom_
 };
 
 }  // namespace vk::ui

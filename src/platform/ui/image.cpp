@@ -26,12 +26,16 @@ const std::shared_ptr<Sprite>& Image::sprite() {
 }
 
 void Image::Populate(DrawContext& ctx) {
-  RectTransform* rt = rectTransform();
-  if (!rt) return;
+  RectTransform* rt = ctx.corners ? nullptr : rectTransform();
+  if (!rt && !ctx.corners) return;
   const glm::vec4 col = DrawnColor(ctx.alpha);
   if (col.a <= 0.0f) return;
   glm::vec2 c[4];
-  rt->GetWorldCorners(c);
+  if (ctx.corners) {
+    for (int i = 0; i < 4; ++i) c[i] = ctx.corners[i];
+  } else {
+    rt->GetWorldCorners(c);
+  }
 
   const Texture* tex = nullptr;
   Rect uv{{0, 0}, {1, 1}};
@@ -65,7 +69,7 @@ void Image::Populate(DrawContext& ctx) {
   }
 
   if (type == Type::Simple || fillAmount >= 1.0f) {
-    ctx.list->AddQuad(tex, c, uv, col, ctx.clip);
+    ctx.list->AddQuad(tex, c, uv, PackedDrawnColor(ctx.alpha), ctx.clip);
     return;
   }
   glm::vec2 frac[7];

@@ -38,9 +38,8 @@ Rect RectTransform::ParentRect() const {
 glm::vec2 RectTransform::AnchorRef() const { return AnchorPoint(ParentRect(), anchorMin, anchorMax, pivot); }
 
 // Puts the pivot where the start anchored position says, once.
-void RectTransform::Place() {
+void RectTransform::Place(glm::vec2 ref) {
   if (placed_ || !gameObject()) return;
-  const glm::vec2 ref = AnchorRef();
   glm::vec3 lp = transform().localPosition();
   lp.x = ref.x + startAnchoredPosition.x;
   lp.y = ref.y + startAnchoredPosition.y;
@@ -49,12 +48,14 @@ void RectTransform::Place() {
   placed_ = true;
 }
 
-void RectTransform::FollowAnchors() {
+void RectTransform::FollowAnchors() { FollowAnchors(ParentRect()); }
+
+void RectTransform::FollowAnchors(const Rect& parentRect) {
+  const glm::vec2 ref = AnchorPoint(parentRect, anchorMin, anchorMax, pivot);
   if (!placed_) {
-    Place();
+    Place(ref);
     return;
   }
-  const glm::vec2 ref = AnchorRef();
   if (ref == anchorRef_) return;
   glm::vec3 lp = transform().localPosition();
   lp.x += ref.x - anchorRef_.x;

@@ -46,14 +46,17 @@ class RectTransform : public Component {
   // True when the screen point falls inside the element's rectangle.
   [[nodiscard]] bool ContainsScreenPoint(glm::vec2 p) const;
 
-  void Awake() override { Place(); }
+  void Awake() override { Place(AnchorRef()); }
 
   // Keeps the anchored position when the parent's rectangle or the anchors
   // changed since the last layout: the layout pass calls it, parents first.
   void FollowAnchors();
+  // The same with the parent's rectangle already known (the canvas' layout
+  // pass carries it down the tree instead of asking each parent again).
+  void FollowAnchors(const Rect& parentRect);
 
  private:
-  void Place();
+  void Place(glm::vec2 ref);
   [[nodiscard]] glm::vec2 AnchorRef() const;
 
   bool placed_ = false;

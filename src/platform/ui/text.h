@@ -3,10 +3,12 @@
 // screen, so it stays sharp at any window size and canvas scale.
 #pragma once
 
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_math.h"
 #include "platform/ui/text_layout.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vk::ui {
@@ -38,6 +40,7 @@ class Text : public Graphic {
   TextAnchor laidAlignment_ = TextAnchor::UpperLeft;
   bool laidWrap_ = true;
   float laidSpacing_ = 1.0f;
+  std::uint64_t laidGeneration_ = 0;
 };
 
 }  // namespace vk::ui

@@ -155,12 +155,14 @@ void LayoutText(Font& font, std::string_view t, const TextStyle& style, glm::vec
 
 void AppendText(DrawList& list, const Font& font, const TextLayout& layout, glm::vec2 origin, glm::vec4 color,
                 const Clip& clip) {
+  if (color.a <= 0.0f) return;
   const glm::vec2 o = glm::round(origin);
   const Texture* atlas = font.atlas().get();
+  const std::uint32_t packed = PackColor(color);
   for (const GlyphQuad& q : layout.quads) {
     const glm::vec2 c[4] = {o + q.position.min, o + glm::vec2(q.position.max.x, q.position.min.y), o + q.position.max,
                             o + glm::vec2(q.position.min.x, q.position.max.y)};
-    list.AddQuad(atlas, c, q.uv, color, clip);
+    list.AddQuad(atlas, c, q.uv, packed, clip);
   }
 }
 
