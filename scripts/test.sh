@@ -14,6 +14,9 @@ echo "== release build"
 cmake --preset release >/dev/null
 cmake --build --preset release -- -j"$jobs"
 (cd build/release && ctest -j"$jobs" --timeout 300)
+# And each binary whole, its tests one after another in one process (about
+# 45 s of CPU); the hundred-wave run, which shares nothing, stays with ctest.
+JOBS="$jobs" ./scripts/run_whole.sh build/release 'EndlessRun.*'
 
 echo "== sanitizer build (address + undefined)"
 # Mesa and EGL leak a little of their own at exit: drawing tests run in the

@@ -142,6 +142,44 @@ class Velkin {
   static void OnPerkPurchased(Perk& perk) { onPerkPurchasedE.Raise(perk); }
   static void OnPerkPoint() { onPerkPointE.Raise(); }
 
+  // Takes every listener off every slot (the end of a run; the reset between
+  // tests run in one process).
+  static void ClearAllEvents() {
+    onGameMessageE.Clear();
+    onLifeE.Clear();
+    onFastForwardE.Clear();
+    onGameOverE.Clear();
+    onNewWaveE.Clear();
+    onWaveClearedE.Clear();
+    onEnableSpawnE.Clear();
+    onSpawnTimerE.Clear();
+    onResourceE.Clear();
+    onDragNDropE.Clear();
+    onNewBuildableTowerE.Clear();
+    onNewUnitE.Clear();
+    onUnitDamagedE.Clear();
+    onCreepDestroyedE.Clear();
+    onCreepDestinationE.Clear();
+    onTowerConstructingE.Clear();
+    onTowerConstructedE.Clear();
+    onTowerUpgradingE.Clear();
+    onTowerUpgradedE.Clear();
+    onTowerSoldE.Clear();
+    onTowerDestroyedE.Clear();
+    onNewAbilityE.Clear();
+    onAbilityActivatedE.Clear();
+    onAbilitySelectingTargetE.Clear();
+    onAbilityReadyE.Clear();
+    onEnergyFullE.Clear();
+    onFPSModeE.Clear();
+    onFPSShootE.Clear();
+    onFPSReloadE.Clear();
+    onFPSSwitchWeaponE.Clear();
+    onFPSSwitchCameraE.Clear();
+    onPerkPurchasedE.Clear();
+    onPerkPointE.Clear();
+  }
+
   // ---- physics layers of the game's scene objects
   [[nodiscard]] static constexpr int GetLayerCreep() noexcept { return 31; }        // ground creeps
   [[nodiscard]] static constexpr int GetLayerCreepF() noexcept { return 30; }       // flying creeps

@@ -438,6 +438,11 @@ void Resources::SetAssetsDir(std::string dir) {
   S().assetsChosen = true;
 }
 
+void Resources::UseDefaultAssetsDir() {
+  S().assetsDir.clear();
+  S().assetsChosen = false;
+}
+
 std::optional<std::string> Resources::Resolve(std::string_view path, std::string_view extension) {
   // Every refusal is a problem of the content that asked for the path.
   auto refuse = [&](const char* why) -> std::optional<std::string> {

@@ -29,6 +29,8 @@ class Resources {
   // "assets" folder beside the executable, otherwise the source tree's.
   [[nodiscard]] static const std::string& assetsDir();
   static void SetAssetsDir(std::string dir);
+  // Forgets the folder set, so the next use picks the default again.
+  static void UseDefaultAssetsDir();
   // The file a resource path names (with ".json" added when it has no
   // extension), or none with a log line when the path is refused.
   [[nodiscard]] static std::optional<std::string> Resolve(std::string_view path, std::string_view extension = ".json");

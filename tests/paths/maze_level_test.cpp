@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/frame_hook.h"
 #include "support/scratch_dir.h"
 
 #include <array>
@@ -55,7 +56,7 @@ TEST(MazeLevel, ScriptedWallLengthensTheRouteRefusesTheClosingBuildAndCreepsWalk
   ASSERT_TRUE(script.Load(VELKIN_FIXTURES "/paths/maze_level.script"));
   vk::Input input;
   vk::Input::instance = &input;
-  vk::Engine::AddHook(vk::EnginePhase::BeginFrame, [&] {
+  velkin_test::ScopedFrameHook feed([&] {
     script.Update(input, static_cast<long>(vk::Time::frameCount()), vk::Time::realtimeD());
     input.BeginFrame(static_cast<float>(vk::Time::unscaledDeltaTime()));
   });
@@ -126,7 +127,7 @@ TEST(MazeLevel, ScriptedSaleAndUpgrade) {
                            "sale.script"));
   vk::Input input;
   vk::Input::instance = &input;
-  vk::Engine::AddHook(vk::EnginePhase::BeginFrame, [&] {
+  velkin_test::ScopedFrameHook feed([&] {
     script.Update(input, static_cast<long>(vk::Time::frameCount()), vk::Time::realtimeD());
     input.BeginFrame(static_cast<float>(vk::Time::unscaledDeltaTime()));
   });

@@ -122,7 +122,7 @@ TEST_F(ContentSounds, EveryPooledCopySoundsItsClipEachTimeItIsHandedOut) {
     EXPECT_TRUE(reused) << "the pool never handed out a copy again";
   }
   EXPECT_FALSE(log.HasWarning("no sound"));
-  EXPECT_TRUE(vk::Resources::report().empty());
+  for (const vk::ContentProblem& p : vk::Resources::report().problems()) ADD_FAILURE() << p.Text();
 }
 
 // A rail beam lands after a fifth of a second, before its crack: the crack is
