@@ -24,6 +24,7 @@
 #include "platform/script.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "support/frame_hook.h"
 
 namespace td {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(PathMarkers, FollowTheNewRouteWhenATowerIsBuiltIntoTheMaze) {
                            "wall"));
   vk::Input input;
   vk::Input::instance = &input;
-  vk::Engine::AddHook(vk::EnginePhase::BeginFrame, [&] {
+  velkin_test::ScopedFrameHook feed([&] {
     script.Update(input, static_cast<long>(vk::Time::frameCount()), vk::Time::realtimeD());
     input.BeginFrame(static_cast<float>(vk::Time::unscaledDeltaTime()));
   });
