@@ -13,7 +13,7 @@ export logs skip
 # Inside the build's test folder, as ctest runs them: the drawing tests
 # leave their pictures there.
 cd "$build/tests"
-ls test_* | grep -v '\.cmake$' | xargs -P "$jobs" -I{} bash -c '
+find . -maxdepth 1 -name 'test_*' -type f -perm -u+x -printf '%f\n' | sort | xargs -P "$jobs" -I{} bash -c '
   name="{}"; bin="./$name"
   if "$bin" ${skip:+--gtest_filter=-$skip} >"$logs/$name.log" 2>&1; then
     echo "$name: $(tail -1 "$logs/$name.log")"
