@@ -226,7 +226,7 @@ void Input::BeginFrame(float dt) {
 // Forgets last frame's transitions: fingers that ended leave, the others
 // stand still until an event moves them.
 void Input::ClearTransitions() {
-  for (ButtonState& k : keys_) k.down = k.up = k.changed = false;
+  for (ButtonState& k : keys_) k.down = k.up = k.changed = k.taken = false;
   for (ButtonState& b : mouse_) b.down = b.up = b.changed = false;
   anyKeyDown_ = false;
   mouseDelta_ = glm::vec2(0.0f);

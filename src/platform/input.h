@@ -144,6 +144,13 @@ class Input {
   [[nodiscard]] bool GetKeyDown(std::string_view name) const noexcept { return GetKeyDown(KeyFromName(name)); }
   [[nodiscard]] bool GetKeyUp(std::string_view name) const noexcept { return GetKeyUp(KeyFromName(name)); }
   [[nodiscard]] bool anyKeyDown() const noexcept { return anyKeyDown_; }
+  // A screen drawn over everything that answers a key press (Escape closing
+  // a score screen or an advertisement) marks it taken for the rest of the
+  // frame, so the screens beneath it leave that press alone.
+  void TakeKeyDown(Key key) noexcept {
+    if (Valid(key)) keys_[Index(key)].taken = true;
+  }
+  [[nodiscard]] bool KeyDownTaken(Key key) const noexcept { return Valid(key) && keys_[Index(key)].taken; }
 
   // ----- mouse
   [[nodiscard]] bool GetMouseButton(int button) const noexcept;
@@ -179,6 +186,7 @@ class Input {
   struct ButtonState {
     bool held = false, down = false, up = false;
     bool changed = false;  // had a transition this frame
+    bool taken = false;    // a press already answered this frame (keys only)
   };
   struct Axis {
     static constexpr std::size_t kMaxName = 32;

@@ -8,6 +8,7 @@
 #include "platform/services.h"
 
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/player_store.h"
 #include "platform/scene.h"
@@ -53,6 +54,15 @@ class AdCountdown : public Component {
       return;
     }
     Show();
+  }
+
+  // Escape closes the advertisement as its close button does; the screens
+  // beneath it do not see that press.
+  void LateUpdate() override {
+    Input* in = Input::instance;
+    if (finished_ || !in || !in->GetKeyDown(Key::Escape) || in->KeyDownTaken(Key::Escape)) return;
+    in->TakeKeyDown(Key::Escape);
+    Finish(false);
   }
 
   void Show() {
@@ -123,7 +133,7 @@ class LocalAds final : public AdvertisingService {
     ui::Image* strip = ui::MakeImage("Strip", canvas, ui::Place::At({0.5f, 0}, {0, 6}, {468, 40}),
                                      ui::Hex("#000000A6"));
     strip->raycastTarget = false;
-    ui::MakeText("Text", strip->gameObject(), ui::Place::Fill(4), "Advertisement (the map menu turns them off)", 15,
+    ui::MakeText("Text", strip->gameObject(), ui::Place::Fill(4), "Advertisement (the options turn them off)", 15,
                  ui::Hex("#D8E2EA"), ui::TextAnchor::MiddleCenter);
     banner_ = canvas;
   }

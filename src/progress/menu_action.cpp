@@ -43,6 +43,7 @@ bool MenuAction::Available() const {
     case MenuAction_::LoadScene: return vk::SceneManager::BuildIndexOf(sceneName) >= 0;
     case MenuAction_::Quit:
     case MenuAction_::ToggleAds: return true;
+    case MenuAction_::ShowOptions: return optionsPanel.inScene && optionsPanel.show && optionsPanel.inScene();
     default: return services.get() != nullptr;
   }
 }
@@ -60,6 +61,7 @@ void MenuAction::Run() {
     case MenuAction_::ShareText: s->ShareText(); break;
     case MenuAction_::ShareURL: s->ShareURL(); break;
     case MenuAction_::OpenFbURL: s->OpenFbURL(); break;
+    case MenuAction_::ShowOptions: optionsPanel.show(); break;
     case MenuAction_::ToggleAds: {
       const bool off = vk::Store().GetInt("Velkin_AdsOff", 0) != 0;
       vk::Store().SetInt("Velkin_AdsOff", off ? 0 : 1);
@@ -78,7 +80,7 @@ void MenuAction::UpdateCaption() {
 }
 
 VK_ENUM(MenuAction_, LoadScene, Quit, ShowLeaderaBoard, ShowAchievement, MoreGames, RateMe, ShareText, ShareURL,
-        OpenFbURL, ToggleAds);
+        OpenFbURL, ToggleAds, ShowOptions);
 
 VK_REGISTER_COMPONENT(MenuAction, f) {
   f.Add("action", &MenuAction::action);

@@ -1,6 +1,6 @@
 // A button of the map menu that is not a map: another way to play (endless
-// play, the mini-golf game), the score screens, options, the store pages,
-// sharing, or leaving the game. The designer picks the action and, for a
+// play, the mini-golf game), the score screens, the options, the store
+// pages, sharing, or leaving the game. The designer picks the action and, for a
 // scene, its name; hovering shows the button's tooltip in the menu's line.
 #pragma once
 
@@ -25,6 +25,14 @@ enum class MenuAction_ {
   ShareURL,
   OpenFbURL,
   ToggleAds,         // turns the banner and interstitial stand-ins off and on ("Velkin_AdsOff")
+  ShowOptions,       // opens the scene's options panel
+};
+
+// The options panel as the menu reaches it: is there one in this scene, and
+// open it.
+struct MenuOptionsPanel {
+  bool (*inScene)() = nullptr;
+  void (*show)() = nullptr;
 };
 
 class MenuAction : public vk::Component {
@@ -36,6 +44,9 @@ class MenuAction : public vk::Component {
   std::string tooltip;                   // shown while the pointer is over the button
   vk::Handle<DemoMenu> menu;             // whose tooltip line shows it
   vk::Handle<TestScript> services;       // carries out the store, share and score actions
+
+  // The options panel the interface plugs in when the program starts.
+  static inline MenuOptionsPanel optionsPanel;
 
   // ---- called once at start
   void Start() override;

@@ -11,6 +11,8 @@
 #include "platform/log.h"
 #include "platform/player_store.h"
 #include "platform/registry.h"
+#include "platform/run_report.h"
+#include "platform/services.h"
 #include "platform/script.h"
 #include "platform/ui/builder.h"
 #include "platform/ui/button.h"
@@ -207,6 +209,8 @@ void ScoreScreen::Open(Screen which, const std::string& board) {
   screen->which = which;
   screen->selectedBoard = board;
   instance.Reset(screen);
+  // The run's closing line says which screen was left open.
+  vk::run_report::SetString("scoreScreen", which == Screen::Leaderboards ? "Leaderboards" : "Achievements");
   vk::GameObject* panel = BuildFrame(screen, canvas, which == Screen::Leaderboards ? "Leaderboards" : "Achievements");
   if (which == Screen::Leaderboards)
     BuildLeaderboards(screen, panel);
@@ -218,13 +222,20 @@ void ScoreScreen::Close() {
   ScoreScreen* s = instance.get();
   if (!s) return;
   instance.Reset();
+  vk::run_report::SetString("scoreScreen", "");
   s->gameObject()->SetActive(false);
   vk::Destroy(s->gameObject());
 }
 
-void ScoreScreen::Update() {
-  const vk::Input* in = vk::Input::instance;
-  if (in && in->GetKeyDown("Escape") && instance.Refers(this)) Close();
+// Escape closes the screen once every panel beneath it has had its frame,
+// and marks the press taken, so it closes this screen and nothing else.
+// An advertisement over the screen answers Escape first.
+void ScoreScreen::LateUpdate() {
+  vk::Input* in = vk::Input::instance;
+  if (!in || !in->GetKeyDown(vk::Key::Escape) || in->KeyDownTaken(vk::Key::Escape) || !instance.Refers(this)) return;
+  if (vk::services::ads().showing()) return;
+  in->TakeKeyDown(vk::Key::Escape);
+  Close();
 }
 
 void ScoreScreen::OnDestroy() {

@@ -4,9 +4,10 @@
 // achievement ladders with what is unlocked and what is next.
 //
 // The game services open them (ShowLeaderboards, ShowAchievements); the
-// screen closes with its Close button or Escape, and its tabs switch
-// between the two. Scripts open them with "leaderboards" and
-// "achievements".
+// screen closes with its Close button or Escape (which then reaches nothing
+// beneath it), and its tabs switch between the two. Scripts open them with
+// "leaderboards" and "achievements"; the run's closing line names the one
+// left open ("scoreScreen").
 #pragma once
 
 #include <string>
@@ -31,7 +32,7 @@ class ScoreScreen : public vk::Component {
   vk::GameServices::Screen which = vk::GameServices::Screen::Leaderboards;
   std::string selectedBoard;  // the leaderboard whose results are listed
 
-  void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/audio.h"
 #include "platform/render_quality.h"
 #include "platform/screen.h"
+#include "platform/services.h"
 #include "ui/ui_main_control.h"
 
 namespace td {
@@ -28,6 +29,7 @@ PlayerSettings PlayerSettings::Load() {
   s.uiScale = StoredInRange(kUIScaleKey, s.uiScale, kMinUIScale, kMaxUIScale);
   s.touchMode = StoredInRange(kTouchModeKey, 0, 0, 1) == 1;
   s.shadowQuality = StoredInRange(kShadowQualityKey, s.shadowQuality, 0, 2);
+  s.adsOff = vk::Store().GetInt(kAdsOffKey, 0) != 0;  // as the advertising service reads it
   return s;
 }
 
@@ -39,6 +41,7 @@ void PlayerSettings::Save() const {
   store.SetInt(kUIScaleKey, std::clamp(uiScale, kMinUIScale, kMaxUIScale));
   store.SetInt(kTouchModeKey, touchMode ? 1 : 0);
   store.SetInt(kShadowQualityKey, std::clamp(shadowQuality, 0, 2));
+  store.SetInt(kAdsOffKey, adsOff ? 1 : 0);
 }
 
 // The effects are heard at the listener's volume; music has no player yet.
@@ -59,6 +62,12 @@ void PlayerSettings::ApplyTouchMode() const { UIMainControl::SetTouchMode(touchM
 
 void PlayerSettings::ApplyShadowQuality() const {
   vk::SetShadowQuality(vk::ShadowQualityFromInt(std::clamp(shadowQuality, 0, 2)));
+}
+
+// The banner goes at once; turned back on, it comes with the next level.
+// The advertising service reads the stored value itself.
+void PlayerSettings::ApplyAds() const {
+  if (adsOff) vk::services::ads().HideBanner();
 }
 
 void PlayerSettings::ApplyAll() const {

@@ -1,5 +1,5 @@
 // The player's settings: sound volumes, fullscreen, interface size, touch
-// layout and shadow quality. They live in the player's store, so a change in
+// layout, shadow quality and whether advertisements show. They live in the player's store, so a change in
 // the options panel holds for the rest of the run and for every later start.
 //
 // Load reads the stored values (a missing or out-of-range value reads as its
@@ -20,6 +20,7 @@ struct PlayerSettings {
   static constexpr const char* kUIScaleKey = "Velkin_UIScale";
   static constexpr const char* kTouchModeKey = "Velkin_TouchMode";
   static constexpr const char* kShadowQualityKey = "Velkin_ShadowQuality";
+  static constexpr const char* kAdsOffKey = "Velkin_AdsOff";
 
   static constexpr int kMinUIScale = 50;   // percent
   static constexpr int kMaxUIScale = 200;  // percent
@@ -30,6 +31,7 @@ struct PlayerSettings {
   int uiScale = 100;        // percent of the interface's designed size
   bool touchMode = false;   // buttons act on a second tap; the first-person fire button shows
   int shadowQuality = 2;    // 0 off, 1 low, 2 high
+  bool adsOff = false;      // no banner and no advertisement between games (rewarded ones stay in the store)
 
   // What the store holds now.
   [[nodiscard]] static PlayerSettings Load();
@@ -42,6 +44,7 @@ struct PlayerSettings {
   void ApplyUIScale() const;
   void ApplyTouchMode() const;
   void ApplyShadowQuality() const;
+  void ApplyAds() const;
   // All of the above, as a new run starts.
   void ApplyAll() const;
 

@@ -1,10 +1,13 @@
 #include "ui/ui.h"
 
 #include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/services.h"
 #include "platform/registry.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "progress/score_screens.h"
 
 #include <string>
 #include <vector>
@@ -30,6 +33,12 @@ vk::GameObject* UI::GetHoveredUIElement(glm::vec2 cursorPos) {
   hits.clear();
   vk::ui::RaycastAll(cursorPos, hits);
   return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+bool UI::EscapeTakenAbove() {
+  if (ScoreScreen::IsOpen() || vk::services::ads().showing()) return true;
+  const vk::Input* in = vk::Input::instance;
+  return in && in->KeyDownTaken(vk::Key::Escape);
 }
 
 void RectTransformCenter::Update() {

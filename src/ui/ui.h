@@ -31,6 +31,11 @@ class UI {
   static vk::GameObject* Clone(vk::GameObject* srcObj, std::string_view name = "", glm::vec3 posOffset = {});
   // The topmost element that stops pointers at a screen point, or none.
   [[nodiscard]] static vk::GameObject* GetHoveredUIElement(glm::vec2 cursorPos);
+  // True while a screen drawn over the whole game is up (a leaderboards or
+  // achievements screen, a full-screen advertisement), or one of them took
+  // this frame's Escape: that press is theirs, and the game's own panels
+  // and the pause leave it alone.
+  [[nodiscard]] static bool EscapeTakenAbove();
 };
 
 // Forwards pointer enter, exit, down and up over its element to the

@@ -128,7 +128,7 @@ void UIFPS::HandleInput() {
 // control, which looks at IsOn, does not also take it for a pause.
 void UIFPS::LateUpdate() {
   if (isOn && FPSControl::EnableInput() && vk::Input::instance &&
-      vk::Input::instance->GetKeyDown(vk::Key::Escape))
+      vk::Input::instance->GetKeyDown(vk::Key::Escape) && !UI::EscapeTakenAbove())
     OnExitFPSButton();
 }
 

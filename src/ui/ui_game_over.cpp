@@ -5,6 +5,7 @@
 
 #include "core/game_control.h"
 #include "platform/game_object.h"
+#include "platform/game_services.h"
 #include "platform/log.h"
 #include "platform/player_store.h"
 #include "platform/registry.h"
@@ -32,6 +33,8 @@ void UIGameOver::Start() {
   OnButtonClick(buttonNext, [this] { OnNextButton(); });
   OnButtonClick(buttonRestart, [this] { OnRestartButton(); });
   OnButtonClick(buttonMenu, [this] { OnMenuButton(); });
+  OnButtonClick(buttonLeaderboards, [this] { OnLeaderboardsButton(); });
+  OnButtonClick(buttonAchievements, [this] { OnAchievementsButton(); });
   // The panel waits, switched off, until the level ends.
   thisObj->SetActive(false);
 }
@@ -80,6 +83,10 @@ void UIGameOver::Hide_() {
 void UIGameOver::OnNextButton() { GameControl::LoadNextScene(); }
 void UIGameOver::OnRestartButton() { GameControl::RestartScene(); }
 void UIGameOver::OnMenuButton() { GameControl::LoadMainMenu(); }
+// The score screens cover the panel on their own canvas; closing them
+// leaves the panel as it was.
+void UIGameOver::OnLeaderboardsButton() { vk::Services().ShowLeaderboards(); }
+void UIGameOver::OnAchievementsButton() { vk::Services().ShowAchievements(); }
 
 VK_REGISTER_COMPONENT(td::UIGameOver, f) {
   f.Add("lbTitle", &UIGameOver::lbTitle);
@@ -88,6 +95,8 @@ VK_REGISTER_COMPONENT(td::UIGameOver, f) {
   f.Add("buttonNext", &UIGameOver::buttonNext);
   f.Add("buttonRestart", &UIGameOver::buttonRestart);
   f.Add("buttonMenu", &UIGameOver::buttonMenu);
+  f.Add("buttonLeaderboards", &UIGameOver::buttonLeaderboards);
+  f.Add("buttonAchievements", &UIGameOver::buttonAchievements);
 }
 
 }  // namespace td

@@ -1,7 +1,9 @@
 // UIGameOver: the end of a level: whether it was cleared or lost, the waves
-// cleared and the score, and the next-level, restart and menu buttons.
-// Showing it closes the game's books: game control's GameState signal
-// pulses from Prepare to GameOver, which the score services listen to.
+// cleared and the score, the next-level, restart and menu buttons, and the
+// leaderboards and achievements screens, which open over the panel and
+// close back to it. Showing it closes the game's books: game control's
+// GameState signal pulses from Prepare to GameOver, which the score
+// services listen to.
 #pragma once
 
 #include "platform/component.h"
@@ -30,6 +32,8 @@ class UIGameOver : public vk::Component {
   vk::GameObject* buttonNext = nullptr;
   vk::GameObject* buttonRestart = nullptr;
   vk::GameObject* buttonMenu = nullptr;
+  vk::GameObject* buttonLeaderboards = nullptr;
+  vk::GameObject* buttonAchievements = nullptr;
 
   void Awake() override;
   void Start() override;
@@ -45,6 +49,8 @@ class UIGameOver : public vk::Component {
   void OnNextButton();
   void OnRestartButton();
   void OnMenuButton();
+  void OnLeaderboardsButton();
+  void OnAchievementsButton();
 
  private:
   bool isOn_ = false;

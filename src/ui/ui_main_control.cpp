@@ -22,6 +22,7 @@
 #include "ui/ui_ability_button.h"
 #include "ui/ui_build_button.h"
 #include "ui/ui_hud.h"
+#include "ui/ui_options.h"
 #include "ui/ui_screens.h"
 #include "units/unit_tower.h"
 
@@ -215,7 +216,8 @@ float UIMainControl::GetScaleFactor() {
 void UIMainControl::Update() {
   const vk::Input* in = vk::Input::instance;
   if (!in) return;
-  if (in->GetKeyDown(vk::Key::Escape)) {
+  // A score screen or an advertisement over the game answers Escape itself.
+  if (in->GetKeyDown(vk::Key::Escape) && !UI::EscapeTakenAbove()) {
     // A tower being dragged into place takes the key (it cancels the drag)
     // and the frame: no tap is read either.
     if (TowerBeingDragged()) return;
@@ -231,10 +233,31 @@ void UIMainControl::Update() {
   }
 }
 
+// The run's closing line names the modal screen open at the end ("screen":
+// "Pause", "PerkMenu", "PurchaseMenu", "GameOver" or ""), written when it
+// changes.
+void UIMainControl::LateUpdate() {
+  const UIModal_ now = OpenScreen();
+  if (screenReported_ && now == reportedScreen_) return;
+  screenReported_ = true;
+  reportedScreen_ = now;
+  const char* name = "";
+  switch (now) {
+    case UIModal_::Pause: name = "Pause"; break;
+    case UIModal_::PerkMenu: name = "PerkMenu"; break;
+    case UIModal_::PurchaseMenu: name = "PurchaseMenu"; break;
+    case UIModal_::GameOver: name = "GameOver"; break;
+    case UIModal_::None: break;
+  }
+  vk::run_report::SetString("screen", name);
+}
+
 // Escape goes to the first of these that is on: the tower panel (it hides),
 // an ability waiting for its target, the perk menu (it closes), the
-// first-person mode (it ends); otherwise it pauses or resumes. Panels of
-// their own take the key themselves; the main control's plain panels and
+// first-person mode (it ends), the store (it closes), the options over the
+// pause menu (they close, the game stays paused); otherwise it pauses or
+// resumes, and with the level over it does nothing. Panels of their own
+// take the key themselves; the main control's plain panels, the store and
 // a selection without a tower panel are closed here.
 void UIMainControl::HandleEscape() {
   if (IsTowerPanelOn()) {
@@ -247,10 +270,11 @@ void UIMainControl::HandleEscape() {
     return;
   }
   if (FPSControl::IsInFPSMode()) return;
-  if (plainScreen_ == UIModal_::PurchaseMenu) {
+  if (ScreenIsOn(UIModal_::PurchaseMenu)) {
     ClosePurchaseMenu();
     return;
   }
+  if (UIOptions::IsOn()) return;
   TogglePause_();
 }
 
@@ -422,8 +446,10 @@ void UIMainControl::OnGameOver(bool won) { StartRoutine(GameOverDelay(won)); }
 vk::Routine UIMainControl::GameOverDelay(bool won) {
   co_await WaitForRealSeconds(kGameOverWait);
   BlurOn();
-  // A menu left open under the game-over screen goes.
+  // A menu left open under the game-over screen goes, and so does the
+  // selected tower's panel: nothing is built or sold once the level is over.
   if (plainScreen_ != UIModal_::None) HidePlainScreen();
+  if (IsTowerPanelOn()) ClearSelectedTower();
   ShowScreen(UIModal_::GameOver, won);
 }
 

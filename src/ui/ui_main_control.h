@@ -72,6 +72,7 @@ class UIMainControl : public vk::Component {
   void OnEnable() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -147,6 +148,8 @@ class UIMainControl : public vk::Component {
   vk::RoutineId blurRoutine_;
   float blurSize_ = 0.0f;
   int towersBuilt_ = 0;  // towers the player finished building in this level
+  UIModal_ reportedScreen_ = UIModal_::None;  // the modal screen the run's closing line names
+  bool screenReported_ = false;
   // Each scaler as the scene set it, before the player's interface size.
   struct ScalerBase {
     vk::ui::ScaleMode mode;

@@ -5,7 +5,11 @@
 #include <functional>
 
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/registry.h"
+#include "platform/run_report.h"
+#include "progress/menu_action.h"
+#include "ui/ui.h"
 #include "ui/panel_buttons.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -46,8 +50,16 @@ void UIOptions::Start() {
   OnButtonClick(butUIScaleUpObj, [this] { OnUIScaleButton(1); });
   OnButtonClick(butTouchModeObj, [this] { OnTouchModeButton(); });
   OnButtonClick(butShadowObj, [this] { OnShadowButton(); });
+  OnButtonClick(butAdsObj, [this] { OnAdsButton(); });
   OnButtonClick(butBackObj, [this] { OnBackButton(); });
   UpdateDisplay();
+}
+
+// Escape closes the panel once every panel's frame has run; the main
+// control, which looks at IsOn, leaves the pause menu beneath it open.
+void UIOptions::LateUpdate() {
+  const vk::Input* in = vk::Input::instance;
+  if (isOn_ && in && in->GetKeyDown(vk::Key::Escape) && !UI::EscapeTakenAbove()) Hide_();
 }
 
 void UIOptions::OnDestroy() {
@@ -61,17 +73,24 @@ void UIOptions::Hide() {
   if (UIOptions* o = instance.get(); o && o->isOn_) o->Hide_();
 }
 bool UIOptions::IsOn() { return instance && instance->isOn_; }
+bool UIOptions::InScene() { return bool(instance); }
+
+// The map menu's Options button opens this panel through the menu's hook.
+[[maybe_unused]] static const bool kOptionsPlugged =
+    (MenuAction::optionsPanel = {&UIOptions::InScene, &UIOptions::Show}, true);
 
 void UIOptions::Show_() {
   // What the store holds now: another screen may have changed a setting.
   settings_ = PlayerSettings::Load();
   UpdateDisplay();
   isOn_ = true;
+  vk::run_report::SetBool("optionsOpen", true);
   screen_.Show();
 }
 
 void UIOptions::Hide_() {
   isOn_ = false;
+  vk::run_report::SetBool("optionsOpen", false);
   screen_.Hide();
 }
 
@@ -119,6 +138,12 @@ void UIOptions::OnShadowButton() {
   Changed();
 }
 
+void UIOptions::OnAdsButton() {
+  settings_.adsOff = !settings_.adsOff;
+  settings_.ApplyAds();
+  Changed();
+}
+
 void UIOptions::OnBackButton() { Hide_(); }
 
 void UIOptions::UpdateDisplay() {
@@ -130,6 +155,7 @@ void UIOptions::UpdateDisplay() {
   if (lbUIScale) lbUIScale->SetText("Interface size " + std::to_string(settings_.uiScale) + "%");
   SetButtonText(butTouchModeObj, settings_.touchMode ? "Touch layout: On" : "Touch layout: Off");
   SetButtonText(butShadowObj, ShadowText(settings_.shadowQuality));
+  SetButtonText(butAdsObj, settings_.adsOff ? "Advertisements: Off" : "Advertisements: On");
 }
 
 VK_REGISTER_COMPONENT(td::UIOptions, f) {
@@ -143,6 +169,7 @@ VK_REGISTER_COMPONENT(td::UIOptions, f) {
   f.Add("lbUIScale", &UIOptions::lbUIScale);
   f.Add("butTouchModeObj", &UIOptions::butTouchModeObj);
   f.Add("butShadowObj", &UIOptions::butShadowObj);
+  f.Add("butAdsObj", &UIOptions::butAdsObj);
   f.Add("butBackObj", &UIOptions::butBackObj);
   f.Add("uiScaleStep", &UIOptions::uiScaleStep);
 }

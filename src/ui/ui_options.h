@@ -1,7 +1,8 @@
-// UIOptions: the options panel, opened from the pause menu: music and
-// effects volume, fullscreen, interface size, touch layout and shadow
-// quality. Every change is applied on the spot and kept in the player's
-// store, so it also holds at the next start.
+// UIOptions: the options panel, opened from the pause menu and from the map
+// menu: music and effects volume, fullscreen, interface size, touch layout,
+// shadow quality and advertisements. Every change is applied on the spot and
+// kept in the player's store, so it also holds at the next start. Back or
+// Escape closes the panel and nothing beneath it.
 #pragma once
 
 #include <string>
@@ -35,17 +36,20 @@ class UIOptions : public vk::Component {
   vk::ui::Text* lbUIScale = nullptr;         // "Interface size 100%"
   vk::GameObject* butTouchModeObj = nullptr;
   vk::GameObject* butShadowObj = nullptr;
+  vk::GameObject* butAdsObj = nullptr;
   vk::GameObject* butBackObj = nullptr;
   int uiScaleStep = 10;                      // percent per press of the size buttons
   static inline vk::Handle<UIOptions> instance;
 
   void Awake() override;
   void Start() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   static void Show();
   static void Hide();
   [[nodiscard]] static bool IsOn();
+  [[nodiscard]] static bool InScene();
   void Show_();
   void Hide_();
 
@@ -55,6 +59,7 @@ class UIOptions : public vk::Component {
   void OnUIScaleButton(int direction);
   void OnTouchModeButton();
   void OnShadowButton();
+  void OnAdsButton();
   void OnBackButton();
 
   [[nodiscard]] const PlayerSettings& settings() const { return settings_; }

@@ -3,6 +3,7 @@
 #include "core/game_control.h"
 #include "platform/game_object.h"
 #include "platform/registry.h"
+#include "platform/time.h"
 #include "ui/panel_buttons.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -14,6 +15,10 @@
 namespace td {
 
 // ============================================================ modal screens
+
+namespace {
+constexpr float kModalFade = 0.25f;  // seconds a modal screen takes to fade, and to park once hidden
+}  // namespace
 
 void ModalScreen::Init(vk::Component& owner, bool realTime) {
   owner_ = &owner;
@@ -36,18 +41,41 @@ void ModalScreen::Show() {
   canvasGroup_->interactable = true;
   canvasGroup_->blocksRaycasts = true;
   owner_->transform().SetLocalPosition(glm::vec3(0));
-  UIMainControl::FadeIn(canvasGroup_, 0.25f, nullptr);
+  Fade(1.0f);
 }
 
 void ModalScreen::Hide() {
-  UIMainControl::FadeOut(canvasGroup_, 0.25f, nullptr);
+  Fade(0.0f);
   if (park_.valid()) owner_->StopRoutine(park_);
   park_ = owner_->StartRoutine(DelayedPark());
 }
 
+// In a level the main control runs the fade; a scene without the game's
+// interface (the map menu's options) fades the screen on its own, over the
+// same quarter second of real time.
+void ModalScreen::Fade(float to) {
+  if (UIMainControl::instance) {
+    if (to > 0.0f) UIMainControl::FadeIn(canvasGroup_, kModalFade, nullptr);
+    else UIMainControl::FadeOut(canvasGroup_, kModalFade, nullptr);
+    return;
+  }
+  if (fade_.valid()) owner_->StopRoutine(fade_);
+  fade_ = owner_->StartRoutine(FadeRoutine(to));
+}
+
+vk::Routine ModalScreen::FadeRoutine(float to) {
+  const float from = canvasGroup_->alpha;
+  for (float t = 0.0f; t < 1.0f; t += vk::Time::unscaledDeltaTime() / kModalFade) {
+    canvasGroup_->alpha = from + (to - from) * t;
+    co_await vk::NextFrame();
+  }
+  canvasGroup_->alpha = to;
+  fade_ = {};
+}
+
 vk::Routine ModalScreen::DelayedPark() {
-  if (realTime_) co_await vk::WaitRealSeconds(0.25);
-  else co_await vk::WaitSeconds(0.25);
+  if (realTime_) co_await vk::WaitRealSeconds(kModalFade);
+  else co_await vk::WaitSeconds(kModalFade);
   park_ = {};
   canvasGroup_->interactable = false;
   canvasGroup_->blocksRaycasts = false;

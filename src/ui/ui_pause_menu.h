@@ -30,10 +30,13 @@ class ModalScreen {
   [[nodiscard]] vk::ui::CanvasGroup* group() const { return canvasGroup_; }
 
  private:
+  void Fade(float to);
+  vk::Routine FadeRoutine(float to);
   vk::Routine DelayedPark();
   vk::Component* owner_ = nullptr;
   vk::ui::CanvasGroup* canvasGroup_ = nullptr;
   vk::RoutineId park_;
+  vk::RoutineId fade_;
   bool realTime_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "ui/ui.h"
 #include "ui/ui_main_control.h"
 #include "ui/ui_message.h"
 #include "ui/ui_screens.h"
@@ -307,7 +308,7 @@ void UIPerkMenu::OnCloseButton() { UIMainControl::ClosePerkMenu(); }
 // control, which looks at IsOn, does not also take it for a pause.
 void UIPerkMenu::LateUpdate() {
   if (isOn && vk::Input::instance && vk::Input::instance->GetKeyDown(vk::Key::Escape) &&
-      !(butCloseObj && !butCloseObj->activeSelf()))
+      !UI::EscapeTakenAbove() && !(butCloseObj && !butCloseObj->activeSelf()))
     UIMainControl::ClosePerkMenu();
 }
 

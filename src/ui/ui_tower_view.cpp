@@ -17,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "ui/ui.h"
 #include "ui/ui_main_control.h"
 #include "ui/ui_message.h"
 #include "ui/ui_screens.h"
@@ -219,7 +220,9 @@ void UITowerView::Update() {
 // Escape hides the panel once every panel's frame has run, so the main
 // control, which looks at IsOn, does not also take it for a pause.
 void UITowerView::LateUpdate() {
-  if (currentTower && vk::Input::instance && vk::Input::instance->GetKeyDown(vk::Key::Escape)) Hide_();
+  if (currentTower && vk::Input::instance && vk::Input::instance->GetKeyDown(vk::Key::Escape) &&
+      !UI::EscapeTakenAbove())
+    Hide_();
 }
 
 void UITowerView::KeepPanelOnFreeSide() {

@@ -1,9 +1,10 @@
 // The tower panel, the perk menu, the pause menu with its options, the
-// first-person panel and the game-over screen, played as a player plays
-// them: clicks, taps, keys and the wheel at screen points of the real
-// "Military Base" (tests/fixtures/ui/panels/*.script), through the game's own
-// input and interface, checked by what the run's closing line reports and
-// by what the player's store keeps.
+// first-person panel, the game-over screen with the score screens over it,
+// and the ways back to the map menu, played as a player plays them: clicks,
+// taps, keys and the wheel at screen points of the real "Military Base" and
+// map menu (tests/fixtures/ui/panels/*.script), through the game's own input
+// and interface, checked by what the run's closing line reports and by what
+// the player's store keeps.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -201,6 +202,77 @@ TEST_F(PanelsPlay, TheGameOverScreensRestartPlaysTheLevelAgain) {
   EXPECT_TRUE(Has(json, "{\"name\": \"Mortar Pit\", \"level\": 1}")) << json;
   // The screen kept the lost game's waves as the map's score.
   EXPECT_EQ(Stored("scoreMilitaryBase"), 1);
+}
+
+// The pause menu's Main Menu leaves the level for the map menu.
+TEST_F(PanelsPlay, ThePauseMenusMainMenuGoesBackToTheMapMenu) {
+  const std::string json = Play(MilitaryBase(false), "pause_main_menu.script", 2 * 60);
+  EXPECT_TRUE(Has(json, "\"scene\":\"Velkin_MapMenu\"")) << json;
+}
+
+// Over the lost level's game-over panel the leaderboards open, switch to
+// the achievements, close with Escape and with Close, each time back to
+// the panel, whose Main Menu then goes to the map menu.
+TEST_F(PanelsPlay, TheGameOverPanelOpensTheScoreScreensAndItsMainMenuGoesBack) {
+  const std::string open = Play(MilitaryBase(false), "game_over_scores.script", int(28.3 * 60));
+  EXPECT_TRUE(Has(open, "\"scoreScreen\":\"Leaderboards\"")) << open;
+  EXPECT_TRUE(Has(open, "\"screen\":\"GameOver\"")) << open;
+  const std::string tab = Play(MilitaryBase(false), "game_over_scores.script", int(28.8 * 60));
+  EXPECT_TRUE(Has(tab, "\"scoreScreen\":\"Achievements\"")) << tab;
+  const std::string escaped = Play(MilitaryBase(false), "game_over_scores.script", int(29.3 * 60));
+  EXPECT_TRUE(Has(escaped, "\"scoreScreen\":\"\"")) << escaped;
+  EXPECT_TRUE(Has(escaped, "\"screen\":\"GameOver\"")) << escaped;
+  EXPECT_TRUE(Has(escaped, "\"scene\":\"Velkin_Demo_Maze_Terrain_Scene1\"")) << escaped;
+
+  const std::string back = Play(MilitaryBase(false), "game_over_scores.script", 32 * 60);
+  EXPECT_TRUE(Has(back, "\"scene\":\"Velkin_MapMenu\"")) << back;
+  EXPECT_TRUE(Has(back, "\"scoreScreen\":\"\"")) << back;
+  EXPECT_EQ(Stored("scoreMilitaryBase"), 1);
+}
+
+// Escape goes to the topmost screen only: a score screen over a level in
+// play closes and the game plays on; the options over the pause menu close
+// and the game stays paused; the store closes and the game plays on.
+TEST_F(PanelsPlay, EscapeClosesTheTopmostScreenOnly) {
+  struct Case {
+    const char* script;
+    double seconds;
+    const char* state;
+    const char* also;  // something else the closing line must say
+  };
+  const Case cases[] = {
+      {"play_scores_escape.script", 0.8, "Play", "\"scoreScreen\":\"Leaderboards\""},
+      {"play_scores_escape.script", 2.3, "Play", "\"scoreScreen\":\"\""},
+      {"play_scores_escape.script", 2.8, "Pause", "\"screen\":\"Pause\""},
+      {"pause_options_escape.script", 1.3, "Pause", "\"optionsOpen\":true"},
+      {"pause_options_escape.script", 2.0, "Pause", "\"optionsOpen\":false"},
+      {"pause_options_escape.script", 3.0, "Play", "\"screen\":\"\""},
+      {"store_escape.script", 0.8, "Pause", "\"screen\":\"PurchaseMenu\""},
+      {"store_escape.script", 1.6, "Play", "\"screen\":\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " to " + std::to_string(c.seconds) + " s");
+    const std::string json = Play(MilitaryBase(false), c.script, int(c.seconds * 60));
+    EXPECT_TRUE(Has(json, std::string("\"state\":\"") + c.state + "\"")) << json;
+    EXPECT_TRUE(Has(json, c.also)) << json;
+  }
+}
+
+// The map menu's options: touch layout, shadows and advertisements changed
+// there are in the store, and the next start plays a level in the touch
+// layout (a first tap on Sell only shows the refund, the upgrade needs two).
+TEST_F(PanelsPlay, TheMapMenusOptionsAreKeptForTheNextStart) {
+  const std::string menu = Play("--scene Velkin_MapMenu", "menu_options.script", 3 * 60);
+  EXPECT_TRUE(Has(menu, "\"scene\":\"Velkin_MapMenu\"")) << menu;
+  EXPECT_TRUE(Has(menu, "\"optionsOpen\":false")) << menu;
+  EXPECT_EQ(Stored("Velkin_TouchMode"), 1);
+  EXPECT_EQ(Stored("Velkin_ShadowQuality"), 1);
+  EXPECT_EQ(Stored("Velkin_AdsOff"), 1);
+  EXPECT_EQ(Stored("Velkin_MusicVolume"), 80);
+
+  const std::string level = Play(MilitaryBase(true), "tower_touch.script", 7 * 60);
+  EXPECT_TRUE(Has(level, "{\"name\": \"Sentry Gun\", \"level\": 2}")) << level;
+  EXPECT_EQ(Number(level, "towersBuilt"), 1) << level;
 }
 
 }  // namespace

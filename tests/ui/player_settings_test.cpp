@@ -3,9 +3,12 @@
 // the part of the game it drives.
 #include <gtest/gtest.h>
 
+#include "platform/engine.h"
 #include "platform/player_store.h"
 #include "platform/render_quality.h"
+#include "platform/scene.h"
 #include "platform/screen.h"
+#include "platform/services.h"
 #include "support/scratch_dir.h"
 #include "ui/player_settings.h"
 
@@ -31,6 +34,7 @@ TEST_F(PlayerSettingsTest, AFreshPlayerGetsTheDefaults) {
   EXPECT_EQ(s.uiScale, 100);
   EXPECT_FALSE(s.touchMode);
   EXPECT_EQ(s.shadowQuality, 2);
+  EXPECT_FALSE(s.adsOff);
 }
 
 TEST_F(PlayerSettingsTest, StoredValuesOutsideTheirRangeAreClampedIntoIt) {
@@ -70,6 +74,7 @@ TEST_F(PlayerSettingsTest, SavedSettingsComeBackAfterTheStoreIsReopened) {
   s.uiScale = 125;
   s.touchMode = true;
   s.shadowQuality = 1;
+  s.adsOff = true;
   s.Save();
   vk::Store().Close();
   vk::Store().Open(dir_.str());
@@ -91,6 +96,24 @@ TEST_F(PlayerSettingsTest, ShadowQualityReachesTheRenderer) {
     s.ApplyAll();
     EXPECT_EQ(vk::GetShadowQuality(), drawn) << stored;
   }
+}
+
+// Ads off: the banner goes the moment the option changes, and none comes
+// back while the option stays off.
+TEST_F(PlayerSettingsTest, TurningAdsOffTakesTheBannerAwayAndKeepsItAway) {
+  vk::SceneManager::CreateEmpty("Level");
+  vk::AdvertisingService& ads = vk::services::ads();
+  ads.ShowBanner();
+  ASSERT_TRUE(ads.bannerShown());
+  PlayerSettings s = PlayerSettings::Load();
+  s.adsOff = true;
+  s.Save();
+  s.ApplyAds();
+  EXPECT_FALSE(ads.bannerShown());
+  ads.ShowBanner();
+  EXPECT_FALSE(ads.bannerShown());
+  EXPECT_FALSE(ads.IsInterstitialReady());
+  vk::Engine::Shutdown();
 }
 
 }  // namespace

@@ -240,9 +240,11 @@ def options():
                highlight=False, size=24),
         button("ButtonUIScaleUp", "+", rect((1, 1), (1, 1), (1, 1), (60, 46), (-30, row(3))), GREY,
                highlight=False, size=24),
-        button("ButtonTouchMode", "Touch layout: Off", rect((0.5, 1), (0.5, 1), (0.5, 1), (430, 46), (0, row(4))),
-               BLUE, highlight=False),
-        button("ButtonShadows", "Shadows: High", rect((0.5, 1), (0.5, 1), (0.5, 1), (430, 46), (0, row(5))),
+        button("ButtonTouchMode", "Touch layout: Off", rect((0.5, 1), (0.5, 1), (1, 1), (212, 46), (-3, row(4))),
+               BLUE, highlight=False, size=17),
+        button("ButtonShadows", "Shadows: High", rect((0.5, 1), (0.5, 1), (0, 1), (212, 46), (3, row(4))),
+               BLUE, highlight=False, size=17),
+        button("ButtonAds", "Advertisements: On", rect((0.5, 1), (0.5, 1), (0.5, 1), (430, 46), (0, row(5))),
                BLUE, highlight=False),
         button("ButtonBack", "Back", rect((0.5, 0), (0.5, 0), (0.5, 0), (200, 48), (0, 20)), GREEN,
                highlight=False),
@@ -253,6 +255,7 @@ def options():
         "butFullscreenObj": "Panel/ButtonFullscreen", "butUIScaleDownObj": "Panel/ButtonUIScaleDown",
         "butUIScaleUpObj": "Panel/ButtonUIScaleUp", "lbUIScale": "Panel/UIScaleLabel",
         "butTouchModeObj": "Panel/ButtonTouchMode", "butShadowObj": "Panel/ButtonShadows",
+        "butAdsObj": "Panel/ButtonAds",
         "butBackObj": "Panel/ButtonBack"}), [panel("Panel", (490, 520), (0, 0), kids)])
 
 
@@ -268,11 +271,17 @@ def game_over():
                highlight=False, size=20),
         button("ButtonMenu", "Main Menu", rect((0.5, 1), (0.5, 1), (0.5, 1), (280, 50), (0, -294)), RED,
                highlight=False, size=20),
+        # The score screens open over the panel and close back to it.
+        button("ButtonLeaderboards", "Leaderboards", rect((0.5, 1), (0.5, 1), (1, 1), (196, 46), (-6, -362)), GREY,
+               "menu_leaderboard", size=17, highlight=False),
+        button("ButtonAchievements", "Achievements", rect((0.5, 1), (0.5, 1), (0, 1), (196, 46), (6, -362)), GREY,
+               "menu_achievement", size=17, highlight=False),
     ]
     return screen_root("UIGameOver", comp("UIGameOver", {
         "lbTitle": "Panel/Title", "lbWaves": "Panel/Waves", "lbScore": "Panel/Score",
-        "buttonNext": "Panel/ButtonNext", "buttonRestart": "Panel/ButtonRestart", "buttonMenu": "Panel/ButtonMenu"}),
-        [panel("Panel", (460, 370), (0, 30), kids)])
+        "buttonNext": "Panel/ButtonNext", "buttonRestart": "Panel/ButtonRestart", "buttonMenu": "Panel/ButtonMenu",
+        "buttonLeaderboards": "Panel/ButtonLeaderboards", "buttonAchievements": "Panel/ButtonAchievements"}),
+        [panel("Panel", (460, 432), (0, -1), kids)])
 
 
 def ring(name, size, color):

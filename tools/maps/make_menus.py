@@ -182,7 +182,7 @@ def splash_scene():
 
 # ---------------------------------------------------------------------------
 # The map menu: the maps and endless play on the left, the score screens,
-# options and quit on the right, the tooltip under the maps, the links and
+# options and quit on the right (the options open the levels' own panel), the tooltip under the maps, the links and
 # the mini-golf game along the bottom.
 
 # The buttons of the right column: name, caption, icon, action, tooltip.
@@ -191,6 +191,8 @@ RIGHT_COLUMN = [
      "Your best results on every map and your lifetime kills."),
     ("Achievements", "Achievements", "menu_achievement", "ShowAchievement",
      "Waves cleared and creeps destroyed: what you have unlocked and what comes next."),
+    ("Options", "Options", "menu_options", "ShowOptions",
+     "Sound, screen, interface size, touch layout, shadows and advertisements."),
     ("Quit", "Quit", "menu_quit", "Quit", "Leave the game."),
 ]
 
@@ -199,8 +201,6 @@ LINKS = [
     ("Rate", "Rate", "menu_rate", "RateMe", "Rate the game in the store (opens your browser)."),
     ("Share", "Share", "menu_share", "ShareText", "Copy a message about the game to share with friends."),
     ("MoreGames", "Games", "menu_more", "MoreGames", "More games by the makers (opens your browser)."),
-    ("Ads", "Ads: on", "ad_video", "ToggleAds", "Show or hide the advertisement banner and the advertisements "
-                                                "between games. Rewarded advertisements stay in the store."),
 ]
 
 
@@ -220,7 +220,7 @@ def menu_scene():
     right = column("More", at((1, 1), (-80, -190), (300, len(RIGHT_COLUMN) * 60 + (len(RIGHT_COLUMN) - 1) * 12)),
                    12, [menu_button(n, at((0, 1), (0, 0), (300, 60)), c, i, [action(a, tooltip=t)], color=QUIET)
                         for n, c, i, a, t in RIGHT_COLUMN])
-    links = node("Links", [at((0, 0), (80, 40), (4 * 170 + 3 * 12, 44)),
+    links = node("Links", [at((0, 0), (80, 40), (len(LINKS) * 170 + (len(LINKS) - 1) * 12, 44)),
                            comp("HorizontalLayoutGroup", {"spacing": 12})],
                  [menu_button(n, at((0, 1), (0, 0), (170, 44)), c, i, [action(a, tooltip=t)], color=QUIET, font=18)
                   for n, c, i, a, t in LINKS])
@@ -250,6 +250,9 @@ def menu_scene():
             tooltip,
             links,
             golf,
+            # The options panel (tools/content/make_panels.py), the same as a
+            # level's, over everything else of the menu.
+            {"template": "Prefabs/UI/Options", "name": "Options"},
         ]),
         node("DemoMenu", [comp("DemoMenu", {
             "frame": "MenuCanvas/Maps",
