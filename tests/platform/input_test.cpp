@@ -50,6 +50,24 @@ TEST(InputKeys, DownHeldUpAcrossFrames) {
   EXPECT_EQ(KeyFrame(in, Key::Space), "---");
 }
 
+// A press a screen has answered stays down for everyone but reads as taken
+// for the rest of its frame, and only for that key; the next press is new.
+TEST(InputKeys, APressTakenIsTakenForItsFrameOnly) {
+  Input in;
+  in.Push(InputEvent::KeyPress(Key::Escape));
+  in.BeginFrame(kDt);
+  EXPECT_FALSE(in.KeyDownTaken(Key::Escape));
+  in.TakeKeyDown(Key::Escape);
+  EXPECT_TRUE(in.GetKeyDown(Key::Escape));
+  EXPECT_TRUE(in.KeyDownTaken(Key::Escape));
+  EXPECT_FALSE(in.KeyDownTaken(Key::Space));
+  in.TakeKeyDown(Key::None);  // no key: nothing happens
+  in.Push(InputEvent::KeyRelease(Key::Escape));
+  in.Push(InputEvent::KeyPress(Key::Escape));
+  in.BeginFrame(kDt);
+  EXPECT_FALSE(in.KeyDownTaken(Key::Escape));
+}
+
 // A press and release inside one frame is never lost: down this frame, up
 // the next. Another key's events in the same frame are not held back.
 TEST(InputKeys, PressAndReleaseInOneFrameSpreadOverTwoFrames) {

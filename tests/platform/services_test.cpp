@@ -176,6 +176,18 @@ TEST_F(AdsTest, ARewardedAdPaysOnlyWhenItRunsToTheEnd) {
   Frames(5 * 60);
   EXPECT_EQ(watched, 1);
   EXPECT_EQ(closed, 1);
+
+  // Escape closes it as the close button does, and the press is the ad's:
+  // the screens beneath see it taken.
+  ads.ShowRewardedAd(done);
+  Frames(60);
+  input_.Push(vk::InputEvent::KeyPress(vk::Key::Escape));
+  Frames(1);
+  EXPECT_EQ(closed, 2);
+  EXPECT_TRUE(input_.KeyDownTaken(vk::Key::Escape));
+  Frames(5 * 60);
+  EXPECT_EQ(watched, 1);
+  EXPECT_FALSE(ads.showing());
 }
 
 TEST_F(AdsTest, TheAdsOffSettingTurnsTheBannerAndTheInterstitialOff) {

@@ -232,7 +232,8 @@ TEST_F(PanelsPlay, TheGameOverPanelOpensTheScoreScreensAndItsMainMenuGoesBack) {
 
 // Escape goes to the topmost screen only: a score screen over a level in
 // play closes and the game plays on; the options over the pause menu close
-// and the game stays paused; the store closes and the game plays on.
+// and the game stays paused; the store closes and the game plays on, but
+// with its advertisement open only the advertisement closes.
 TEST_F(PanelsPlay, EscapeClosesTheTopmostScreenOnly) {
   struct Case {
     const char* script;
@@ -249,6 +250,8 @@ TEST_F(PanelsPlay, EscapeClosesTheTopmostScreenOnly) {
       {"pause_options_escape.script", 3.0, "Play", "\"screen\":\"\""},
       {"store_escape.script", 0.8, "Pause", "\"screen\":\"PurchaseMenu\""},
       {"store_escape.script", 1.6, "Play", "\"screen\":\"\""},
+      {"store_ad_escape.script", 1.8, "Pause", "\"screen\":\"PurchaseMenu\""},
+      {"store_ad_escape.script", 2.4, "Play", "\"screen\":\"\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.script) + " to " + std::to_string(c.seconds) + " s");
