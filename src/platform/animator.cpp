@@ -264,6 +264,16 @@ std::shared_ptr<const AnimatorController> AnimatorController::Unit() {
 
 std::vector<std::string> ClipSpec::PartList() const { return parts.empty() ? std::vector<std::string>{part} : parts; }
 
+std::shared_ptr<AnimationClip> ClipSpec::Shared(std::string_view name) const {
+  if (!made_ || made_->name != name) {
+    ClipSpec named = *this;
+    named.placeholder = std::string(name);
+    named.made_.reset();
+    made_ = named.Make();
+  }
+  return made_;
+}
+
 std::shared_ptr<AnimationClip> ClipSpec::Make() const {
   switch (kind) {
     case Kind::Bob: return AnimationClip::Bob(placeholder, part, amount, duration);
@@ -295,10 +305,12 @@ void Animator::SetOverride(std::string_view placeholder, std::shared_ptr<Animati
   for (auto& [name, c] : overrides_) {
     if (name == placeholder) {
       c = std::move(clip);
+      clipFor_ = -1;
       return;
     }
   }
   overrides_.emplace_back(std::string(placeholder), std::move(clip));
+  clipFor_ = -1;
 }
 
 const AnimationClip* Animator::ClipFor(std::string_view placeholder) const {
@@ -389,6 +401,7 @@ bool Animator::ConditionsHold(const AnimatorController::Resolved& t) const {
 void Animator::Enter(int state) {
   state_ = state;
   stateTime_ = 0.0f;
+  clipFor_ = -1;
 }
 
 Animator::Part* Animator::PartFor(const std::string& path) {
@@ -422,7 +435,7 @@ void Animator::Step(float dt) {
       controller->resolved.size() == controller->transitions.size() ? *controller : *ownResolved_;
   const int speedParam = std::size_t(state_) < c.stateSpeed.size() ? c.stateSpeed[std::size_t(state_)] : -1;
   stateTime_ += dt * speed * (speedParam >= 0 ? values_[std::size_t(speedParam)] : 1.0f);
-  const AnimationClip* clip = ClipFor(c.states[std::size_t(state_)].motion);
+  const AnimationClip* clip = CurrentClip();
   const bool ended = !clip || (!clip->loop && stateTime_ >= clip->length);
   for (std::size_t k = 0; k < c.resolved.size(); ++k) {
     const auto& t = c.resolved[k];
@@ -438,14 +451,45 @@ void Animator::Step(float dt) {
   Pose();
 }
 
+namespace {
+
+// Euler degrees (y, then x, then z, as transforms take them) to a rotation,
+// leaving out the turns of zero: a wheel's roll costs one sine and cosine.
+glm::quat QuatFromEuler(const glm::vec3& degrees) {
+  glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+  const glm::vec3 half = glm::radians(degrees) * 0.5f;
+  if (half.y != 0.0f) q = q * glm::quat(std::cos(half.y), 0.0f, std::sin(half.y), 0.0f);
+  if (half.x != 0.0f) q = q * glm::quat(std::cos(half.x), std::sin(half.x), 0.0f, 0.0f);
+  if (half.z != 0.0f) q = q * glm::quat(std::cos(half.z), 0.0f, 0.0f, std::sin(half.z));
+  return q;
+}
+
+}  // namespace
+
+// The parts the current state's clip moves, found once per state entered.
+const AnimationClip* Animator::CurrentClip() {
+  if (clipFor_ == state_) return currentClip_;
+  clipFor_ = state_;
+  currentClip_ = ClipFor(controller->states[std::size_t(state_)].motion);
+  trackParts_.clear();
+  if (currentClip_) {
+    for (const AnimationTrack& track : currentClip_->tracks) {
+      Part* p = PartFor(track.path);
+      trackParts_.push_back(p ? int(p - parts_.data()) : -1);
+    }
+  }
+  return currentClip_;
+}
+
 void Animator::Pose() {
-  const AnimationClip* clip = ClipFor(controller->states[std::size_t(state_)].motion);
+  const AnimationClip* clip = CurrentClip();
   float t = stateTime_;
   if (clip && clip->loop && clip->length > 0.0f) t = std::fmod(t, clip->length);
   if (clip) {
-    for (const AnimationTrack& track : clip->tracks) {
-      Part* p = PartFor(track.path);
-      if (!p) continue;
+    for (std::size_t k = 0; k < clip->tracks.size(); ++k) {
+      if (trackParts_[k] < 0) continue;
+      const AnimationTrack& track = clip->tracks[k];
+      Part* p = &parts_[std::size_t(trackParts_[k])];
       const glm::vec3 v = track.Evaluate(t);
       switch (track.property) {
         case AnimationTrack::Property::Position:
@@ -453,7 +497,7 @@ void Animator::Pose() {
           p->posed |= 1;
           break;
         case AnimationTrack::Property::Rotation:
-          p->transform->SetLocalEulerAngles(p->restEuler + v);
+          p->transform->SetLocalRotation(QuatFromEuler(p->restEuler + v));
           p->posed |= 2;
           break;
         case AnimationTrack::Property::Scale:

@@ -145,7 +145,13 @@ struct ClipSpec {
   float duration = 1.0f;    // seconds (the period of a bob; for walk clips, world units per cycle)
 
   [[nodiscard]] std::shared_ptr<AnimationClip> Make() const;
+  // The clip made for `placeholder`, made once and then shared by every
+  // unit whose template holds this record.
+  [[nodiscard]] std::shared_ptr<AnimationClip> Shared(std::string_view placeholder) const;
   [[nodiscard]] std::vector<std::string> PartList() const;
+
+ private:
+  mutable std::shared_ptr<AnimationClip> made_;
 };
 
 class Animator : public Component {
@@ -205,6 +211,7 @@ class Animator : public Component {
   Part* PartFor(const std::string& path);
   void Pose();
   void RestAll();
+  const AnimationClip* CurrentClip();
 
   std::vector<std::pair<std::string, std::shared_ptr<AnimationClip>>> overrides_;
   std::vector<float> values_;  // parallel to the controller's parameters
@@ -214,6 +221,9 @@ class Animator : public Component {
   float stateTime_ = 0.0f;
   std::shared_ptr<AnimatorController> ownResolved_;  // for a controller built without Resolve
   const AnimatorController* ownResolvedFor_ = nullptr;
+  int clipFor_ = -1;  // the state currentClip_ and trackParts_ were found for; -1 none
+  const AnimationClip* currentClip_ = nullptr;
+  std::vector<int> trackParts_;  // per track of currentClip_: its part in parts_, -1 none
 };
 
 }  // namespace vk

@@ -47,10 +47,7 @@ void UnitAnimation::Awake() {
   defaultRot = t.localRotation();
   for (const Slot& s : kSlots) {
     const std::shared_ptr<vk::ClipSpec>& spec = this->*s.clip;
-    if (!spec) continue;
-    vk::ClipSpec named = *spec;
-    named.placeholder = s.placeholder;
-    animator->SetOverride(s.placeholder, named.Make());
+    if (spec) animator->SetOverride(s.placeholder, spec->Shared(s.placeholder));
   }
   speedId_ = animator->ParameterId("Speed");
   ready_ = true;
