@@ -216,5 +216,33 @@ TEST_F(PathMarkers, FollowTheNewRouteWhenATowerIsBuiltIntoTheMaze) {
   vk::Input::instance = nullptr;
 }
 
+// Every shipped map runs one marker along each of its paths: four seconds
+// in, each has left its spawn point and laid marks behind it.
+TEST_F(PathMarkers, EveryShippedMapRunsAMarkerAlongEachPath) {
+  vk::Resources::SetAssetsDir(VELKIN_TEST_ASSETS);
+  ASSERT_TRUE(vk::Resources::InstallSceneLoader());
+  for (const char* scene : {"Velkin_Demo_Maze_Terrain_Scene1", "Velkin_Demo_Maze_Terrain_Scene2",
+                            "Velkin_Demo_Maze_Terrain"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(vk::SceneManager::LoadNow(scene));
+    RunFor(4.0);
+    const std::vector<PathTD*> paths = vk::FindObjectsOfType<PathTD>();
+    ASSERT_FALSE(paths.empty());
+    for (const PathTD* path : paths) {
+      SCOPED_TRACE(path->gameObject()->name());
+      int markers = 0;
+      for (const PathIndicator* ind : vk::FindObjectsOfType<PathIndicator>()) {
+        if (ind->path.get() != path) continue;
+        ++markers;
+        EXPECT_TRUE(ind->moving);
+        ASSERT_NE(ind->indicatorT, nullptr);
+        EXPECT_GT(glm::distance(ind->indicatorT->position(), path->GetSpawnPoint()), 5.0f);
+        EXPECT_GT(ind->pSystem->particleCount(), 10);
+      }
+      EXPECT_EQ(markers, 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace td
