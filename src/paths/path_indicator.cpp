@@ -6,6 +6,7 @@
 
 #include "paths/path_td.h"
 #include "platform/game_object.h"
+#include "platform/log.h"
 #include "platform/particle_system.h"
 #include "platform/registry.h"
 #include "platform/time.h"
@@ -20,7 +21,10 @@ namespace td {
  * the emit routine drops one, where the indicator is at that moment.
  */
 void PathIndicator::Start() {
-  if (!pSystem) return;
+  if (!pSystem || !path) {
+    vk::LogWarning("{}: PathIndicator needs a path and a pSystem to show the way", gameObject()->name());
+    return;
+  }
   indicatorT = &pSystem->transform();
   pSystem->rateOverTime = 0;
   StartRoutine(MoveRoutine());

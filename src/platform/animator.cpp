@@ -237,11 +237,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::Unit() {
     c->parameters.push_back({"Destroyed", P::Bool});
     c->parameters.push_back({"Destination", P::Bool});
     c->parameters.push_back({"Speed", P::Float});
-    c->states = {{"Idle", "DummyIdle"},           {"Move", "DummyMove", "Speed"},
-                 {"Spawn", "DummySpawn"},         {"Hit", "DummyHit"},
-                 {"Attack", "DummyAttack"},       {"Construct", "DummyConstruct"},
-                 {"Deconstruct", "DummyDeconstruct"}, {"Destroyed", "DummyDestroyed"},
-                 {"Destination", "DummyDestination"}};
+    c->states = {{"Idle", "DummyIdle", ""},
+                 {"Move", "DummyMove", "Speed"},
+                 {"Spawn", "DummySpawn", ""},
+                 {"Hit", "DummyHit", ""},
+                 {"Attack", "DummyAttack", ""},
+                 {"Construct", "DummyConstruct", ""},
+                 {"Deconstruct", "DummyDeconstruct", ""},
+                 {"Destroyed", "DummyDestroyed", ""},
+                 {"Destination", "DummyDestination", ""}};
     using M = ConditionMode;
     // The end states win over everything and are never left until a rebind.
     c->transitions.push_back({"", "Destroyed", {{M::If, "Destroyed"}}, false});

@@ -216,6 +216,18 @@ TEST_F(PathMarkers, FollowTheNewRouteWhenATowerIsBuiltIntoTheMaze) {
   vk::Input::instance = nullptr;
 }
 
+// A marker set up without its emitter says so once and stays put.
+TEST_F(PathMarkers, AMarkerWithoutItsEmitterSaysSo) {
+  vk::LogCapture log;
+  vk::GameObject* go = vk::GameObject::Create("Lost");
+  go->SetActive(false);
+  go->AddComponent<PathIndicator>()->path = PlainPath({{0, 0, 0}, {10, 0, 0}});
+  go->SetActive(true);
+  RunFor(3.0);
+  EXPECT_EQ(log.CountOf("Lost: PathIndicator needs a path and a pSystem to show the way"), 1);
+  EXPECT_FALSE(go->GetComponent<PathIndicator>()->moving);
+}
+
 // Every shipped map runs one marker along each of its paths: four seconds
 // in, each has left its spawn point and laid marks behind it.
 TEST_F(PathMarkers, EveryShippedMapRunsAMarkerAlongEachPath) {

@@ -105,6 +105,17 @@ TEST(AnimationClip, ProceduralClipsMoveTheWayTheirNamesSay) {
       {vk::AnimationClip::Bob("Pump", "Pump", 0.4f, 2.0f), 0, 2.0f, {0, 0, 0}},
       {vk::AnimationClip::SpinUp("Spin", "Barrel", 720.0f, 1.0f), 0, 1.0f, {0, 360.0f, 0}},
       {vk::AnimationClip::TipOver("Fall", 80.0f, 2.0f), 0, 2.0f, {80.0f, 0, 0}},
+      // Clips of several parts, one track each (Fall: two per part).
+      {vk::AnimationClip::Roll("Wheels", {"W0", "W1"}, 2.0f), 1, 1.0f, {180.0f, 0, 0}},
+      {vk::AnimationClip::Slide("Cleats", {"T"}, 0.4f), 0, 0.2f, {0, 0, 0.2f}},
+      {vk::AnimationClip::Walk("Legs", {"L", "R"}, 30.0f, 1.0f), 0, 0.25f, {30.0f, 0, 0}},
+      {vk::AnimationClip::Walk("Legs", {"L", "R"}, 30.0f, 1.0f), 1, 0.25f, {-30.0f, 0, 0}},
+      {vk::AnimationClip::Shake("Jolt", {""}, 0.1f, 0.2f), 0, 0.03f, {0.06f, 0, -0.1f}},
+      {vk::AnimationClip::Pop("Enter", {""}, 0.4f), 0, 0.4f, {1, 1, 1}},
+      {vk::AnimationClip::Shrink("Leave", {""}, 0.5f), 0, 0.5f, {0, 0, 0}},
+      {vk::AnimationClip::Fall("Drop", {""}, 2.0f, 0.6f), 0, 0.6f, {0, -2.0f, 0}},
+      {vk::AnimationClip::Fall("Drop", {""}, 2.0f, 0.6f), 0, 0.3f, {0, -0.5f, 0}},
+      {vk::AnimationClip::Fall("Drop", {""}, 2.0f, 0.6f), 1, 0.6f, {60.0f, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip->name);
