@@ -17,7 +17,9 @@
 #include "platform/time.h"
 
 #include "app/demo_scene.h"
+#include "app/record_replay.h"
 #include "progress/map_table.h"
+#include "replay/report_page.h"
 #include "progress/score_table.h"
 #include "ui/player_settings.h"
 #include "platform/ui/demo_ui.h"
@@ -154,9 +156,14 @@ void AddFlags(CLI::App& cli, Options& opt) {
       ->check(CLI::ExistingFile);
   cli.add_option("--shadows", opt.shadows, "sun shadows and soft light: off, low or high (default: the stored setting)")
       ->check(CLI::IsMember({"off", "low", "high"}));
+  cli.add_option("--record", opt.record, "write the game down as it is played: seed, versions, every input with its frame, the state at every wave's end");
+  cli.add_option("--replay", opt.replay, "play a recorded game back on the virtual clock and stop at the first wave whose state differs")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--report", opt.report, "write the run's balance report page (charts per wave) to this HTML file");
 }
 
-int Run(const Options& opt) {
+int Run(const Options& given) {
+  Options opt = given;
   // The report's first keys, in this order; the game adds its own after them.
   vk::run_report::SetInt("frames", 0);
   vk::run_report::SetInt("fixedSteps", 0);
@@ -164,7 +171,10 @@ int Run(const Options& opt) {
   vk::run_report::SetString("scene", "");
   const std::string dataDir = opt.dataDir.empty() ? vk::DefaultDataDir() : opt.dataDir;
   if (!PrepareDataDir(dataDir)) return 1;
-  OpenStore(dataDir);
+  RecordReplay recordReplay;
+  if (const int code = recordReplay.Prepare(opt); code >= 0) return code;
+  OpenStore(recordReplay.StoreDir(dataDir));
+  recordReplay.AfterStoreOpen();
   // The player's options as they left them: volumes, interface size, touch
   // layout, shadows, and fullscreen unless --fullscreen asks for it anyway.
   const td::PlayerSettings settings = td::PlayerSettings::Load();
@@ -208,6 +218,9 @@ int Run(const Options& opt) {
   // them (after the script's commands due this frame).
   vk::Input input;
   vk::Input::instance = &input;
+  recordReplay.Attach(input, script, seed, opt.headless);
+  std::unique_ptr<td::RunReportPage> reportPage;
+  if (!opt.report.empty()) reportPage = std::make_unique<td::RunReportPage>();
   vk::Engine::AddHook(vk::EnginePhase::BeginFrame, [&input, &script] {
     script.Update(input, static_cast<long>(vk::Time::frameCount()), vk::Time::realtimeD());
     input.BeginFrame(static_cast<float>(vk::Time::unscaledDeltaTime()));
@@ -246,8 +259,9 @@ int Run(const Options& opt) {
   }
 
   if (!LoadFirstScene(opt)) return 1;
+  recordReplay.AfterFirstScene(opt);
 
-  const bool virtualClock = opt.headless || opt.frames >= 0;
+  const bool virtualClock = opt.headless || opt.frames >= 0 || recordReplay.active();
   long long frames = 0;
   double last = backend->Now();
   while (opt.frames < 0 || frames < opt.frames) {
@@ -269,6 +283,11 @@ int Run(const Options& opt) {
     if (opt.headless && opt.frames < 0 && !vk::Engine::runHeld() && script.Done()) break;
   }
 
+  int recordReplayCode = recordReplay.Finish(frames);
+  if (std::string error; reportPage && !reportPage->Write(opt.report, &error)) {
+    std::fprintf(stderr, "velkin-td: %s\n", error.c_str());
+    recordReplayCode = 1;
+  }
   backend->Finish();
   const std::string sceneName = vk::SceneManager::active() ? vk::SceneManager::active()->name() : "";
   vk::run_report::SetInt("frames", frames);
@@ -283,6 +302,7 @@ int Run(const Options& opt) {
   vk::log::Flush();
   std::printf("%s\n", vk::run_report::ToJson().c_str());
   std::fflush(stdout);
+  if (recordReplayCode >= 0) return recordReplayCode;
   return script.failed() ? 2 : 0;
 }
 

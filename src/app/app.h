@@ -30,6 +30,9 @@ struct Options {
   std::string script;      // --script
   bool scores = false;     // --scores
   std::string shadows;     // --shadows off|low|high; empty: the player's stored choice
+  std::string record;      // --record FILE: write the game down as it is played
+  std::string replay;      // --replay FILE: play a recorded game back and check it
+  std::string report;      // --report FILE.html: the run's balance report page
 };
 
 void AddFlags(CLI::App& cli, Options& opt);

@@ -27,11 +27,19 @@ class UnitTower;
 class UnitCreep;
 class FPSWeapon;
 struct UnitIndexState;
+struct AttackInstance;
 struct Ability;
 struct Perk;
 
 // A set of physics layers: bit n stands for layer n.
 using LayerMask = std::uint32_t;
+
+// Damage as it lands, for listeners of onUnitDamagedE that ask how much
+// and from whom (Velkin::damageLanding).
+struct DamageLanding {
+  float amount = 0;
+  const AttackInstance* attack = nullptr;
+};
 
 class Velkin {
  public:
@@ -121,6 +129,16 @@ class Velkin {
   static void OnNewBuildableTower(UnitTower& tower) { onNewBuildableTowerE.Raise(tower); }
   static void OnNewUnit(Unit& unit) { onNewUnitE.Raise(unit); }
   static void OnUnitDamaged(Unit& unit) { onUnitDamagedE.Raise(unit); }
+  // The same, telling listeners (the run's report) how much landed and
+  // from which attack; `attack` is none for damage with no attacker
+  // (damage over time, abilities). Read `damageLanding` while it is raised.
+  static inline DamageLanding damageLanding;
+  static void OnUnitDamaged(Unit& unit, float amount, const AttackInstance* attack) {
+    const DamageLanding outer = damageLanding;
+    damageLanding = {amount, attack};
+    onUnitDamagedE.Raise(unit);
+    damageLanding = outer;
+  }
   static void OnUnitCreepDestroyed(UnitCreep& unit) { onCreepDestroyedE.Raise(unit); }
   static void OnCreepDestination(UnitCreep& creep) { onCreepDestinationE.Raise(creep); }
   static void OnTowerConstructing(UnitTower& tower) { onTowerConstructingE.Raise(tower); }

@@ -172,6 +172,7 @@ void Input::BeginFrame(float dt) {
   bool mouseBlocked = false;
   blockedFingers_.clear();
 
+  if (tap_) tap_->OnFrameEvents(queue_);
   // Held-back events first, then this frame's, each in its own order.
   pending_.swap(carried_);
   carried_.clear();

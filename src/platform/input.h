@@ -109,6 +109,17 @@ struct AxisSettings {
   bool smooth = true;        // false: the smoothed value is the raw value
 };
 
+// Watches, or takes the place of, the events a frame is about to apply: a
+// recorder writes them down with their frame, a replay drops what the
+// sources pushed and puts the recorded events in their place. It sees each
+// event once, as pushed (mouse deltas filled in), before the frame applies
+// any of them.
+class InputTap {
+ public:
+  virtual ~InputTap() = default;
+  virtual void OnFrameEvents(std::vector<InputEvent>& events) = 0;
+};
+
 // The default axes. Key axes ease (gravity and sensitivity 3, snapping on a
 // reversal); the pointer and wheel axes read the same raw and smoothed by
 // default, so one wheel notch or one pixel is worth the same at any frame
@@ -135,6 +146,9 @@ class Input {
   // Releases every held key and button and cancels every finger on the next
   // frame (the window lost focus and will not report the releases).
   void ReleaseAll();
+  // The tap that sees every frame's new events (none: no tap). The caller
+  // keeps it alive while it is set.
+  void SetTap(InputTap* tap) noexcept { tap_ = tap; }
 
   // ----- keys
   [[nodiscard]] bool GetKey(Key key) const noexcept { return Valid(key) && keys_[Index(key)].held; }
@@ -227,6 +241,7 @@ class Input {
   float wheel_ = 0.0f;
   bool anyKeyDown_ = false;
   bool cursorVisible_ = true;
+  InputTap* tap_ = nullptr;
 };
 
 }  // namespace vk

@@ -523,6 +523,11 @@ void PlayerStore::DeleteKey(std::string_view key) {
   s.MarkPending();
 }
 
+void PlayerStore::ForEach(
+    const std::function<void(std::string_view key, bool isInt, int i, std::string_view s)>& visit) const {
+  for (const auto& [key, e] : impl_->keys) visit(key, e.isInt, e.isInt ? e.i : 0, e.isInt ? std::string_view{} : e.s);
+}
+
 void PlayerStore::Tick(double realNow) {
   Impl& s = *impl_;
   s.now = realNow;

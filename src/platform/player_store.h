@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ class PlayerStore {
   void SetString(std::string_view key, std::string_view value);
   // Removes a key; it is removed from the file at the next flush.
   void DeleteKey(std::string_view key);
+  // Every key held, in key order, with its value as stored: an int, or a
+  // string (`isInt` false, `i` 0).
+  void ForEach(const std::function<void(std::string_view key, bool isInt, int i, std::string_view s)>& visit) const;
 
   // Called by the engine every frame with the real time in seconds: writes
   // the pending changes once they have waited kFlushInterval.

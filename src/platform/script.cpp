@@ -221,6 +221,11 @@ void ScriptRunner::Update(Input& input, long frame, double time) {
       call.frame_ = frame;
       call.time_ = time;
       call.input_ = &input_;
+      if (onRun_) {
+        std::string line = "frame " + std::to_string(frame) + " " + s.command->name;
+        for (const std::string& w : s.words) line += " " + w;
+        onRun_(frame, line);
+      }
       if (const std::string why = s.command->run(call); !why.empty()) {
         Error(s.line, why);
         failed_ = true;

@@ -87,6 +87,12 @@ class ScriptRunner {
   // A command failed while running (the run should end with code 2).
   [[nodiscard]] bool failed() const noexcept { return failed_; }
   [[nodiscard]] const std::vector<std::string>& errors() const noexcept { return errors_; }
+  // Told of every command as it runs, with the frame it runs on, written
+  // as a script line of its own ("frame 120 build SentryGun 3 4"): a
+  // recording of the run keeps them so a replay can run them again.
+  void SetRunListener(std::function<void(long frame, const std::string& line)> listener) {
+    onRun_ = std::move(listener);
+  }
 
  private:
   struct Step {
@@ -111,6 +117,7 @@ class ScriptRunner {
   InputScript input_;
   std::vector<std::string> errors_;
   bool failed_ = false;
+  std::function<void(long frame, const std::string& line)> onRun_;
 };
 
 }  // namespace vk

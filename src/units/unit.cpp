@@ -110,7 +110,7 @@ void Unit::ApplyEffect(const AttackInstance& attack) {
   HP -= attack.damageHP;
   TextOverlay::ShowNumber(GetTextOverlayPos(), attack.damage, glm::vec4(1.0f));
   PlayAnimHit();
-  Velkin::OnUnitDamaged(*this);
+  Velkin::OnUnitDamaged(*this, attack.damageHP + attack.damageShield, &attack);
   currentHPStagger = GetHPStaggerDuration();
   currentShieldStagger = GetShieldStaggerDuration();
   if (attack.destroy || HP <= 0) {
@@ -136,7 +136,7 @@ void Unit::ApplyDamage(float dmg) {
 void Unit::DamageHP(float dmg) {
   HP -= dmg;
   TextOverlay::ShowNumber(GetTextOverlayPos(), dmg, glm::vec4(1.0f));
-  Velkin::OnUnitDamaged(*this);
+  Velkin::OnUnitDamaged(*this, dmg, nullptr);
   PlayAnimHit();
   currentHPStagger = HPStaggerDuration;
   currentShieldStagger = shieldStaggerDuration;
