@@ -76,7 +76,7 @@ std::string Number(double v) {
 // The frame of a chart: title, value axis with its grid, wave labels and a
 // legend. `plot` draws into the area given (x0, y0 top-left, w, h) with the
 // value scale `top`.
-constexpr int kW = 560, kH = 240, kLeft = 56, kRight = 12, kTop = 30, kBottom = 40;
+constexpr int kW = 560, kH = 250, kLeft = 56, kRight = 12, kTop = 42, kBottom = 40;
 
 template <class Plot>
 std::string Chart(const std::string& title, const std::vector<std::string>& xLabels, const std::vector<Series>& series,
@@ -102,13 +102,12 @@ std::string Chart(const std::string& title, const std::vector<std::string>& xLab
   }
   s += fmt::format(R"(<text x="{}" y="{}" class="a" text-anchor="middle">wave</text>)", kLeft + pw / 2, kTop + ph + 28);
   s += plot(kLeft, kTop, pw, ph, top);
-  // The legend under the title, right-aligned, one swatch a series.
-  int lx = kW - kRight;
-  for (std::size_t k = series.size(); k-- > 0;) {
-    const int w = 16 + 7 * static_cast<int>(series[k].name.size());
-    lx -= w + 10;
-    s += fmt::format(R"(<rect x="{}" y="8" width="10" height="10" fill="{}"/><text x="{}" y="17" class="a">{}</text>)", lx,
+  // The legend on a line of its own under the title, one swatch a series.
+  int lx = kLeft;
+  for (std::size_t k = 0; k < series.size(); ++k) {
+    s += fmt::format(R"(<rect x="{}" y="23" width="10" height="10" fill="{}"/><text x="{}" y="32" class="a">{}</text>)", lx,
                      Colour(k), lx + 14, Escape(series[k].name));
+    lx += 26 + 6 * static_cast<int>(series[k].name.size());
   }
   s += "</svg>\n";
   return s;
@@ -291,6 +290,8 @@ RunReportPage::RunReportPage() {
   Velkin::onCreepDestinationE.Subscribe(Velkin::CreepDestinationHandler::Of<&RunReportPage::OnCreepDestination>(this));
   Velkin::onUnitDamagedE.Subscribe(Velkin::UnitDamagedHandler::Of<&RunReportPage::OnUnitDamaged>(this));
   Velkin::onTowerConstructedE.Subscribe(Velkin::TowerConstructedHandler::Of<&RunReportPage::OnTowerConstructed>(this));
+  Velkin::onTowerConstructingE.Subscribe(Velkin::TowerConstructingHandler::Of<&RunReportPage::OnTowersChanged>(this));
+  Velkin::onTowerDestroyedE.Subscribe(Velkin::TowerDestroyedHandler::Of<&RunReportPage::OnTowersChanged>(this));
   Velkin::onTowerUpgradedE.Subscribe(Velkin::TowerUpgradedHandler::Of<&RunReportPage::OnTowerUpgraded>(this));
   Velkin::onTowerSoldE.Subscribe(Velkin::TowerSoldHandler::Of<&RunReportPage::OnTowerSold>(this));
   Velkin::onGameOverE.Subscribe(Velkin::GameOverHandler::Of<&RunReportPage::OnGameOver>(this));
@@ -304,6 +305,8 @@ RunReportPage::~RunReportPage() {
   Velkin::onCreepDestinationE.Unsubscribe(Velkin::CreepDestinationHandler::Of<&RunReportPage::OnCreepDestination>(this));
   Velkin::onUnitDamagedE.Unsubscribe(Velkin::UnitDamagedHandler::Of<&RunReportPage::OnUnitDamaged>(this));
   Velkin::onTowerConstructedE.Unsubscribe(Velkin::TowerConstructedHandler::Of<&RunReportPage::OnTowerConstructed>(this));
+  Velkin::onTowerConstructingE.Unsubscribe(Velkin::TowerConstructingHandler::Of<&RunReportPage::OnTowersChanged>(this));
+  Velkin::onTowerDestroyedE.Unsubscribe(Velkin::TowerDestroyedHandler::Of<&RunReportPage::OnTowersChanged>(this));
   Velkin::onTowerUpgradedE.Unsubscribe(Velkin::TowerUpgradedHandler::Of<&RunReportPage::OnTowerUpgraded>(this));
   Velkin::onTowerSoldE.Unsubscribe(Velkin::TowerSoldHandler::Of<&RunReportPage::OnTowerSold>(this));
   Velkin::onGameOverE.Unsubscribe(Velkin::GameOverHandler::Of<&RunReportPage::OnGameOver>(this));
@@ -392,6 +395,8 @@ void RunReportPage::OnUnitDamaged(Unit& unit) {
   row->damage[kind] += std::max(0.0f, d.amount);
 }
 
+void RunReportPage::OnTowersChanged(UnitTower&) { towersChanged = true; }
+
 void RunReportPage::OnTowerConstructed(UnitTower&) {
   towersChanged = true;
   if (WaveRow* row = Current()) ++row->built;
@@ -426,8 +431,8 @@ std::string RunReportPage::Html() const {
       ".t{font-size:13px;font-weight:bold}.a{font-size:10px;fill:#555}.g{stroke:#eee}"
       "table{border-collapse:collapse;margin-top:12px;font-size:12px}td,th{border:1px solid #ddd;padding:2px 6px;text-align:right}"
       "th{background:#f0f0f0}</style></head><body>\n<h1>Velkin TD: run report</h1>\n"
-      "<p>Each wave runs from its start to the next wave's start; the last one to the level's end. Damage is what "
-      "landed, by the kind of tower that dealt it.</p>\n";
+      "<p>Each wave runs from its start to the next wave's start, the last one to the level's end; \"start\" is the "
+      "level as its first wave begins. Damage is what landed, by the kind of tower that dealt it.</p>\n";
   bool any = false;
   for (const Level& level : levels_) {
     if (level.rows.size() < 2) continue;

@@ -60,6 +60,7 @@ class RunReportPage {
   void OnCreepDestroyed(UnitCreep& creep);
   void OnCreepDestination(UnitCreep& creep);
   void OnUnitDamaged(Unit& unit);
+  void OnTowersChanged(UnitTower& tower);
   void OnTowerConstructed(UnitTower& tower);
   void OnTowerUpgraded(UnitTower& tower);
   void OnTowerSold(UnitTower& tower);
