@@ -26,8 +26,8 @@ cmake --build --preset asan -- -j"$jobs"
 # The hundred-wave endless run plays some 260,000 frames: the release build
 # checks it; under the sanitizers it takes minutes on a small machine, and
 # tools/reliability/endless_soak.sh plays endless waves under them instead.
-# The ten-wave recorded games (the fresh one and the committed ones) are
-# the release build's too: under the sanitizers the shorter recordings
+# The ten-wave recorded game and the committed recordings of the maps are
+# the release build's too: under the sanitizers the shorter recorded games
 # check recording and replaying.
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest -j"$jobs" --timeout 300 -LE render \

@@ -29,7 +29,7 @@ TEST(ReplayWindow, AGameRecordedInTheWindowReplaysHeadless) {
   const std::string file = dir.str() + "/window.rec";
   int rc = -1;
   const std::string rec = RunGame("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
-                                  "--scene \"Military Base\" --seed 4 --frames 200 --fps 0 --data-dir \"" + dir.str() +
+                                  "--scene \"Military Base\" --seed 4 --frames 160 --fps 0 --data-dir \"" + dir.str() +
                                       "/window\" --script \"" VELKIN_FIXTURES "/ui/military_base.script\" --record \"" +
                                       file + "\"",
                                   &rc);

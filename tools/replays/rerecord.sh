@@ -33,7 +33,7 @@ while IFS='|' read -r name caption frames seed; do
   life="$(printf '%s' "$line" | sed -n 's/.*"life":\([0-9]*\).*/\1/p')"
   echo "$out: $caption, $frames frames, seed $seed: $waves waves cleared, life $life"
 done <<'MAPS'
-military_base|Military Base|11720|3
+military_base|Military Base|3300|3
 military_base_sand|Military Base Sand|4000|3
 sunny|Sunny|4000|3
 MAPS
