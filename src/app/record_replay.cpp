@@ -164,7 +164,9 @@ void RecordReplay::Attach(vk::Input& input, vk::ScriptRunner& script, std::uint6
 void RecordReplay::AfterFirstScene(const Options& opt) {
   if (!recording_ || !recorder_) return;
   // The scene's name goes into the recording when it is written.
-  opt_.sceneFile = opt.sceneFile;
+  // A scene file is kept by its full path, so the replay finds it from any folder.
+  std::error_code ec;
+  opt_.sceneFile = opt.sceneFile.empty() ? "" : fs::absolute(opt.sceneFile, ec).string();
   opt_.scene = vk::SceneManager::active() ? vk::SceneManager::active()->name() : "";
 }
 
