@@ -6,9 +6,11 @@
 
 #include "abilities/ability_manager.h"
 #include "abilities/perk_manager.h"
+#include "core/content_db.h"
 #include "core/object_pool.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "platform/registry.h"
 
 namespace td {
 namespace {
@@ -171,5 +173,8 @@ VK_FIELDS(td::Ability, f) {
   f.Add("useCustomDesp", &Ability::useCustomDesp);
   f.Add("desp", &Ability::desp);
 }
+
+// The ability database: its list of records.
+VK_REGISTER_COMPONENT(td::AbilityDB, f) { f.Add("abilityList", &AbilityDB::abilityList); }
 
 }  // namespace td

@@ -6,6 +6,7 @@
 #include "core/game_control.h"
 #include "core/object_pool.h"
 #include "paths/build_manager.h"
+#include "paths/indicator_control.h"
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
@@ -15,7 +16,8 @@
 #include "platform/registry.h"
 #include "platform/run_report.h"
 #include "platform/time.h"
-#include "ui/ui.h"
+#include "platform/ui/event_system.h"
+#include "units/battle_hooks.h"
 #include "units/unit.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -24,6 +26,12 @@ namespace td {
 namespace {
 
 AbilityManager* LiveAbilityManager() { return AbilityManager::instance.get(); }
+
+// Energy from kills and cleared waves comes in through the units' slot, and
+// the building side's cursor tile stays still while a target is picked.
+[[maybe_unused]] const bool kAbilityManagerPlugged =
+    (BattleHooks::gainEnergy = &AbilityManager::GainEnergy,
+     IndicatorControl::abilityHoldsPointer = &AbilityManager::IsSelectingTarget, true);
 
 bool AbilityIDListed(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
@@ -259,7 +267,9 @@ vk::Routine AbilityManager::SelectAbilityTargetRoutine(Ability* ab, int pointer)
       break;
     }
     if (cancel) break;
-    overUI = UI::IsCursorOnUI(pointer);  // a press there is the interface's, not a pick
+    // a press on the interface is the interface's, not a pick
+    vk::ui::EventSystem* es = vk::ui::EventSystem::current();
+    overUI = es && es->IsPointerOverGameObject(pointer);
     co_await vk::NextFrame();
   }
 

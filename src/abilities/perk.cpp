@@ -1,6 +1,8 @@
 #include "abilities/perk.h"
 
+#include "core/content_db.h"
 #include "platform/fields.h"
+#include "platform/registry.h"
 
 namespace td {
 
@@ -63,5 +65,8 @@ VK_FIELDS(td::Perk, f) {
   f.Add("abAOERadius", &Perk::abAOERadius);
   f.Add("desp", &Perk::desp);
 }
+
+// The perk database: its list of records.
+VK_REGISTER_COMPONENT(td::PerkDB, f) { f.Add("perkList", &PerkDB::perkList); }
 
 }  // namespace td

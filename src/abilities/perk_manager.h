@@ -254,6 +254,8 @@ class PerkManager : public vk::Component, public StartupHook {
     [[nodiscard]] Slow GetFPSWeaponSlowMultiplier(int prefabID) const override;
     [[nodiscard]] Dot GetFPSWeaponDotMultiplier(int prefabID) const override;
     [[nodiscard]] InstantKill GetFPSWeaponInstantKillMultiplier(int prefabID) const override;
+    [[nodiscard]] std::vector<UnitTower*> GetUnlockedTowerList() const override { return pm->unlockedTowerList; }
+    [[nodiscard]] std::vector<FPSWeapon*> GetUnlockedWeaponList() const override { return pm->unlockedWeaponList; }
   };
   Hooks hooks_;
 };

@@ -1,14 +1,9 @@
 #include "core/content_db.h"
 
-#include "abilities/ability.h"
-#include "abilities/perk.h"
-#include "fps/fps_weapon.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
-#include "units/unit_creep.h"
-#include "units/unit_tower.h"
 
 namespace td {
 
@@ -96,14 +91,8 @@ VK_REGISTER_COMPONENT(td::DamageTableDB, f) {
   f.Add("damageTypeList", &DamageTableDB::damageTypeList);
 }
 
-VK_REGISTER_COMPONENT(td::CreepDB, f) { f.Add("creepList", &CreepDB::creepList); }
-
-VK_REGISTER_COMPONENT(td::TowerDB, f) { f.Add("towerList", &TowerDB::towerList); }
-
-VK_REGISTER_COMPONENT(td::AbilityDB, f) { f.Add("abilityList", &AbilityDB::abilityList); }
-
-VK_REGISTER_COMPONENT(td::PerkDB, f) { f.Add("perkList", &PerkDB::perkList); }
-
-VK_REGISTER_COMPONENT(td::FPSWeaponDB, f) { f.Add("weaponList", &FPSWeaponDB::weaponList); }
+// The tower, creep, ability, perk and weapon databases declare their lists
+// beside the records they hold (units/unit_databases.cpp,
+// abilities/ability.cpp, abilities/perk.cpp, fps/fps_weapon.cpp).
 
 }  // namespace td

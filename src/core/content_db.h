@@ -16,8 +16,9 @@
 //
 // Elements of kinds defined with their own subsystems (towers, creeps,
 // weapons are templates; abilities and perks are shared records) are named
-// here by declaration only; the operations that need to see inside them are
-// templates that compile where those types are complete.
+// here by declaration only: each of those databases declares its list to
+// the content loader beside its records, and the operations that need to
+// see inside them are templates that compile where those types are whole.
 #pragma once
 
 #include <memory>
@@ -25,7 +26,7 @@
 
 #include "core/rsc.h"
 #include "platform/component.h"
-#include "units/da_type.h"
+#include "core/da_type.h"
 
 namespace td {
 

@@ -1,35 +1,27 @@
 #include "core/game_control.h"
 
-#include <climits>
-
-#include "platform/mathf.h"
-
 #include <algorithm>
+#include <climits>
 #include <string>
-#include <string_view>
-
-#include <fmt/format.h>
 #include <vector>
 
+#include "core/level_hooks.h"
 #include "core/object_pool.h"
 #include "core/perk_bonus.h"
 #include "core/resource_manager.h"
 #include "core/startup_hook.h"
 #include "core/velkin.h"
-#include "paths/indicator_control.h"
-#include "paths/path_td.h"
-#include "units/unit_tower.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/mathf.h"
 #include "platform/physics.h"
 #include "platform/renderer.h"
 #include "platform/registry.h"
 #include "platform/run_report.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "units/unit_tower.h"
 
 namespace td {
 
@@ -45,15 +37,6 @@ const char* GameStateName(GameState_ s) noexcept {
 namespace {
 
 GameControl* Live() { return GameControl::instance.get(); }
-
-// The switched-on components of a type in the scene, in scene order.
-template <class T>
-std::vector<T*> SceneManagers() {
-  std::vector<T*> out;
-  for (T* c : vk::FindObjectsOfType<T>(true))
-    if (vk::SwitchedOnToRoot(c->gameObject())) out.push_back(c);
-  return out;
-}
 
 // The scene's managers in the order game control brings them up; several of
 // one step keep their scene order.
@@ -120,9 +103,6 @@ void GameControl::RunManagerStartup() {
   for (int i = 0; i <= static_cast<int>(StartupStep::IndicatorControl); ++i) {
     const auto step = static_cast<StartupStep>(i);
     switch (step) {
-      case StartupStep::Path:
-        for (PathTD* p : SceneManagers<PathTD>()) p->Init();
-        break;
       case StartupStep::ResourceManager:
         // The content databases load between the paths and the resources.
         Velkin::InitDB();
@@ -312,17 +292,13 @@ vk::GameObject* GameControl::TowerObjectUnder(glm::vec3 pointer) {
   return hit.gameObject();
 }
 
-void GameControl::SelectTower(UnitTower* tower) {
+void GameControl::SelectTower(vk::Component* tower) {
   if (instance) {
     if (vk::GameObject* was = instance->outlinedTower_.get()) vk::MarkSelected(was, false);
     instance->outlinedTower_.Reset(tower ? tower->gameObject() : nullptr);
     if (tower) vk::MarkSelected(tower->gameObject(), true);
   }
-  if (tower) {
-    IndicatorControl::ShowTowerRangeIndicator(*tower);
-  } else {
-    IndicatorControl::ClearRangeIndicator();
-  }
+  if (LevelHooks::showTowerRange) LevelHooks::showTowerRange(tower);
 }
 
 // ============================================================ scenes
@@ -367,37 +343,13 @@ void GameControl::PublishRunReport() const {
   vk::run_report::SetInt("life", playerLife);
 }
 
-namespace {
-// A designer's text inside a JSON string.
-std::string TowerReportText(std::string_view s) {
-  std::string out;
-  for (const char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) >= 0x20) out += c;
-  }
-  return out;
-}
-}  // namespace
-
 void GameControl::ReportTowers() {
   if (const GameControl* gc = Live()) gc->PublishTowers();
 }
 
-// Towers in scene order, as the closing line of a run lists them:
-// [{"name": "Sentry Gun", "level": 2}, ...]. Samples of the build bar and
-// towers on their way out are left out.
 void GameControl::PublishTowers(const UnitTower* leaving) const {
   if (!instance.Refers(this)) return;
-  std::string json = "[";
-  for (const UnitTower* t : vk::FindObjectsOfType<UnitTower>()) {
-    if (t == leaving || t->IsSampleTower() || t->IsDestroyed()) continue;
-    if (json.size() > 1) json += ", ";
-    json += fmt::format("{{\"name\": \"{}\", \"level\": {}", TowerReportText(t->unitName), t->GetLevel());
-    if (t->directionalTargeting) json += fmt::format(", \"scanAngle\": {}", int(t->dirScanAngle));
-    json += "}";
-  }
-  json += "]";
-  vk::run_report::SetRaw("towers", json);
+  if (LevelHooks::publishTowers) LevelHooks::publishTowers(leaving);
 }
 
 }  // namespace td

@@ -135,7 +135,7 @@ class GameControl : public vk::Component {
   [[nodiscard]] static vk::GameObject* TowerObjectUnder(glm::vec3 pointer);
   // Shows a tower's range on the ground and outlines the tower in white, or
   // clears both with none. The selection itself is the interface's to keep.
-  static void SelectTower(UnitTower* tower);
+  static void SelectTower(vk::Component* tower);
   static void ClearSelectedTower() { SelectTower(nullptr); }
 
   // ---- scenes
@@ -145,7 +145,8 @@ class GameControl : public vk::Component {
   static void LoadMainMenu();
   static void RestartScene();
 
-  // ---- the end of a game for the scores (core/game_control_scores.cpp)
+  // ---- the end of a game for the scores (core/game_control_scores.cpp;
+  // the map's keys and boards answer through LevelHooks)
   // The game-over screen calls it as it shows: the waves cleared in this
   // game become the map's score, and the map's result joins its history.
   static void SubmitAchievemntandpLEaerboard();

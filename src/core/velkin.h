@@ -267,7 +267,7 @@ class Velkin {
     return nullptr;
   }
 
-  // ---- units around a point
+  // ---- units around a point (answered in units/unit_range.cpp)
   // The living units standing within range of pos and farther than
   // minRange, among the colliders on the layers of mask, in the order the
   // physics overlap returns the colliders (a unit with two colliders in

@@ -7,10 +7,11 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "abilities/perk_manager.h"
 #include "core/content_db.h"
 #include "core/velkin.h"
 #include "fps/fps_weapon.h"
+#include "fps/weapon_perks.h"
+#include "paths/indicator_control.h"
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
@@ -75,7 +76,7 @@ void FPSControl::Init() {
     }
   }
   // Weapons that perks bought in earlier games unlocked.
-  for (FPSWeapon* w : PerkManager::GetUnlockedWeaponList())
+  for (FPSWeapon* w : WeaponPerks::UnlockedWeaponList())
     if (w) weaponList.push_back(w);
 }
 
@@ -140,6 +141,9 @@ bool FPSControl::IsIDAvailable(int ID) {
   return std::find(c->unavailableIDList.begin(), c->unavailableIDList.end(), ID) == c->unavailableIDList.end();
 }
 bool FPSControl::IsInFPSMode() { return RigInPlay() && RigInPlay()->isInFPSMode; }
+
+// The building side's cursor tile stays still while a tower's gun is in hand.
+[[maybe_unused]] static const bool kFPSPointerPlugged = (IndicatorControl::fpsHoldsPointer = &FPSControl::IsInFPSMode, true);
 bool FPSControl::ActiveInScene() { return RigInPlay() != nullptr; }
 bool FPSControl::EnableInput() {
   const FPSControl* c = RigInPlay();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/content_db.h"
 #include "core/object_pool.h"
 #include "core/velkin.h"
 #include "fps/weapon_perks.h"
@@ -85,6 +86,12 @@ bool FPSWeapon::Shoot() {
   return false;
 }
 
+AttackerNumbers FPSWeapon::GetAttackerNumbers() const {
+  AttackerNumbers n = AttackerNumbers::ReadGetters(*this);
+  n.name = weaponName;
+  return n;
+}
+
 /*
  * Fires one round: a copy of the level's shoot object leaves every muzzle
  * (the weapon itself when it has none), all carrying one attack whose
@@ -95,7 +102,7 @@ bool FPSWeapon::Fire() {
   ShootObject* shot = Level().shootObject;
   if (!shot) return true;  // a round is spent, but the level has nothing to fire
   AttackInstance attack;
-  attack.srcWeapon = this;
+  attack.srcWeapon.Reset(this);
   if (shootPoints.empty()) {
     SpawnShot(*shot, attack, transform());
   } else {
@@ -247,5 +254,8 @@ VK_REGISTER_COMPONENT(td::FPSWeapon, f) {
   f.Add("reloadSound", &FPSWeapon::reloadSound);
   f.Add("desp", &FPSWeapon::desp);
 }
+
+// The weapon database: its list of weapon templates.
+VK_REGISTER_COMPONENT(td::FPSWeaponDB, f) { f.Add("weaponList", &FPSWeaponDB::weaponList); }
 
 }  // namespace td

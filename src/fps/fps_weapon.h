@@ -19,6 +19,7 @@
 
 #include "platform/component.h"
 #include "platform/routine.h"
+#include "units/attack_instance.h"
 #include "units/unit_stat.h"
 
 namespace vk {
@@ -28,9 +29,8 @@ class Transform;
 namespace td {
 
 class ShootObject;
-struct AttackInstance;
 
-class FPSWeapon : public vk::Component {
+class FPSWeapon : public vk::Component, public AttackingWeapon {
   VK_COMPONENT(FPSWeapon)
 
  public:
@@ -80,12 +80,14 @@ class FPSWeapon : public vk::Component {
   [[nodiscard]] int GetShootPointCount() const { return static_cast<int>(shootPoints.size()); }
   [[nodiscard]] float GetDamageMin() const;
   [[nodiscard]] float GetDamageMax() const;
-  [[nodiscard]] float GetAOERange() const;
+  [[nodiscard]] float GetAOERange() const override;
   [[nodiscard]] float GetCritChance() const;
   [[nodiscard]] float GetCritMultiplier() const;
   [[nodiscard]] float GetShieldBreak() const;
   [[nodiscard]] float GetShieldPierce() const;
   [[nodiscard]] bool DamageShieldOnly() const;
+  // The attack's view of the weapon: its numbers through the getters above.
+  [[nodiscard]] AttackerNumbers GetAttackerNumbers() const override;
   // Fresh copies; the weapon's own records never change.
   [[nodiscard]] Stun GetStun() const;
   [[nodiscard]] Slow GetSlow() const;

@@ -4,10 +4,14 @@
 // fires with its own numbers.
 #pragma once
 
+#include <vector>
+
 #include "core/perk_hook.h"
 #include "units/unit_stat.h"
 
 namespace td {
+
+class FPSWeapon;
 
 // The weapon bonuses a perk manager answers, one per weapon getter.
 enum class WeaponPerkStat {
@@ -33,6 +37,8 @@ class WeaponPerkSource {
   [[nodiscard]] virtual Slow GetFPSWeaponSlowMultiplier(int prefabID) const = 0;
   [[nodiscard]] virtual Dot GetFPSWeaponDotMultiplier(int prefabID) const = 0;
   [[nodiscard]] virtual InstantKill GetFPSWeaponInstantKillMultiplier(int prefabID) const = 0;
+  // Weapons that perks bought in earlier games unlocked; none by default.
+  [[nodiscard]] virtual std::vector<FPSWeapon*> GetUnlockedWeaponList() const { return {}; }
 
  protected:
   ~WeaponPerkSource() = default;
@@ -40,6 +46,11 @@ class WeaponPerkSource {
 
 class WeaponPerks : public PerkHook<WeaponPerkSource> {
  public:
+  // Empty without a perk manager.
+  [[nodiscard]] static std::vector<FPSWeapon*> UnlockedWeaponList() {
+    const WeaponPerkSource* s = Get();
+    return s ? s->GetUnlockedWeaponList() : std::vector<FPSWeapon*>{};
+  }
   [[nodiscard]] static float Bonus(WeaponPerkStat stat, int prefabID) {
     const WeaponPerkSource* s = Get();
     return s ? s->GetFPSWeaponBonus(stat, prefabID) : 0.0f;

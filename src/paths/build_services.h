@@ -39,9 +39,12 @@ class BuildServices {
   virtual void RemoveColliders(vk::GameObject& /*go*/) {}
 };
 
-// The game's managers: the hub's tower database, the resource manager's
-// wallet, the spawn manager's creeps, the indicators for a selection and
-// the hub's event for a kind unlocked in play.
+// The services a level's build manager starts with: the game's own, which
+// the waves put here at program start (waves/game_build_services.cpp: the
+// hub's tower database, the wallet, the spawn manager's creeps, the
+// indicators for a selection, the hub's event for a kind unlocked in
+// play), or, in a program without them, the neutral answer.
 [[nodiscard]] BuildServices& GameBuildServices();
+void SetGameBuildServices(BuildServices* services);
 
 }  // namespace td

@@ -1,7 +1,6 @@
 #include "paths/indicator_control.h"
 
-#include "abilities/ability_manager.h"
-#include "fps/fps_control.h"
+#include "core/level_hooks.h"
 #include "paths/build_manager.h"
 #include "paths/platform_td.h"
 #include "platform/game_object.h"
@@ -14,6 +13,17 @@
 namespace td {
 
 namespace {
+
+// What game control's SelectTower shows beyond the tower's outline.
+void ShowSelectedTowerRange(vk::Component* tower) {
+  if (auto* t = dynamic_cast<BuildableTower*>(tower)) {
+    IndicatorControl::ShowTowerRangeIndicator(*t);
+  } else {
+    IndicatorControl::ClearRangeIndicator();
+  }
+}
+
+[[maybe_unused]] const bool kRangeIndicatorPlugged = (LevelHooks::showTowerRange = &ShowSelectedTowerRange, true);
 
 void Show(const vk::Handle<vk::GameObject>& h, bool on) {
   if (vk::GameObject* go = h.get()) go->SetActive(on);
@@ -71,7 +81,7 @@ void IndicatorControl::OnDestroy() {
 // ability (its marker shows where the pointer is) or holds a tower's gun.
 void IndicatorControl::Update() {
   if (vk::Input::instance == nullptr) return;
-  if (AbilityManager::IsSelectingTarget() || FPSControl::IsInFPSMode()) return;
+  if ((abilityHoldsPointer && abilityHoldsPointer()) || (fpsHoldsPointer && fpsHoldsPointer())) return;
   const glm::vec2 m = vk::Input::instance->mousePosition();
   BuildManager::SetTileIndicator(glm::vec3(m, 0.0f));
 }

@@ -37,6 +37,12 @@ class IndicatorControl : public vk::Component, public StartupHook {
   vk::Handle<vk::GameObject> rangeIndicatorObj;
   vk::Handle<vk::GameObject> rangeIndicatorConeObj;
   static inline vk::Handle<IndicatorControl> instance;
+  // Whether something above the building side has the player's pointer:
+  // an ability picking its target (abilities/ability_manager.cpp) or a
+  // tower's gun in hand (fps/fps_control.cpp), which fill these at program
+  // start. The cursor tile then stays where it is.
+  static inline bool (*abilityHoldsPointer)() = nullptr;
+  static inline bool (*fpsHoldsPointer)() = nullptr;
   vk::Transform* thisT = nullptr;
   bool inDragNDropPhase = false;  // the cursor tile stays hidden while a drag runs
 

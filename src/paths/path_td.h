@@ -17,6 +17,7 @@
 #include <glm/vec4.hpp>
 
 #include "core/event.h"
+#include "core/startup_hook.h"
 #include "paths/node_td.h"
 #include "paths/path_search.h"
 #include "platform/component.h"
@@ -94,7 +95,7 @@ class WPSubPath : public vk::Component {
   std::vector<glm::vec3> posList;  // world points, in walking order
 };
 
-class PathTD : public vk::Component {
+class PathTD : public vk::Component, public StartupHook {
   VK_COMPONENT(PathTD)
 
  public:
@@ -109,8 +110,11 @@ class PathTD : public vk::Component {
   glm::vec4 gizmoColor{0.0f, 0.0f, 1.0f, 1.0f};   // editor display only
 
   // Builds the sections; registers a sub-path on each platform crossed.
-  // Game control runs it for every path while the scene is set up.
+  // Game control runs it for every path while the scene is set up, at the
+  // paths' step of its start-up, in scene order.
   void Init();
+  [[nodiscard]] StartupStep GetStartupStep() const override { return StartupStep::Path; }
+  void RunStartupStep() override { Init(); }
   // Draws the path line when the path asks for one.
   void Start() override;
 

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/screen.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "fps/fps_weapon.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "units/damage_table.h"
@@ -10,42 +9,10 @@
 
 namespace td {
 
-namespace {
-
-// The numbers a unit and a weapon both answer through getters of the same
-// names.
-template <class Attacker>
-AttackerNumbers ReadAttackerGetters(const Attacker& a) {
-  AttackerNumbers n;
-  n.damageMin = a.GetDamageMin();
-  n.damageMax = a.GetDamageMax();
-  n.shootPointCount = a.GetShootPointCount();
-  n.critChance = a.GetCritChance();
-  n.critMultiplier = a.GetCritMultiplier();
-  n.damageType = a.damageType;
-  n.shieldPierce = a.GetShieldPierce();
-  n.shieldBreak = a.GetShieldBreak();
-  n.damageShieldOnly = a.DamageShieldOnly();
-  n.stun = a.GetStun();
-  n.slow = a.GetSlow();
-  n.dot = a.GetDot();
-  n.instantKill = a.GetInstantKill();
-  return n;
-}
-
-}  // namespace
-
 AttackerNumbers AttackerNumbers::Of(const Unit& s) {
-  AttackerNumbers n = ReadAttackerGetters(s);
+  AttackerNumbers n = ReadGetters(s);
   n.name = s.unitName;
   n.hit = s.GetHit();
-  return n;
-}
-
-// A weapon's shot never misses: its hit chance is not read.
-AttackerNumbers AttackerNumbers::Of(const FPSWeapon& w) {
-  AttackerNumbers n = ReadAttackerGetters(w);
-  n.name = w.weaponName;
   return n;
 }
 
@@ -86,10 +53,10 @@ void AttackInstance::Process_SrcUnit() {
 // A weapon whose copy is gone (its scene unloaded while the shot flew)
 // resolves nothing, and the shot lands nothing.
 void AttackInstance::Process_SrcWeapon() {
-  const FPSWeapon* w = srcWeapon.get();
+  const AttackingWeapon* w = srcWeapon.get();
   Unit* t = tgtUnit.get();
   if (!w || !t) return;
-  Resolve(AttackerNumbers::Of(*w), TargetNumbers::Of(*t), true);
+  Resolve(w->GetAttackerNumbers(), TargetNumbers::Of(*t), true);
 }
 
 void AttackInstance::ClearOutcome() {

@@ -13,21 +13,23 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/component.h"
 #include "platform/handle.h"
 #include "units/unit_stat.h"
 
 namespace td {
 
 class Unit;
-class FPSWeapon;
 
 // The attacker's effective numbers, read through its getters (buffs and
 // perk bonuses included) at the moment the attack is resolved.
 struct AttackerNumbers {
   // A unit's numbers through its getters.
   static AttackerNumbers Of(const Unit& s);
-  // A first-person weapon's numbers through its getters.
-  static AttackerNumbers Of(const FPSWeapon& w);
+  // The numbers a unit and a first-person weapon both answer through
+  // getters of the same names (the name, and a unit's hit chance, apart).
+  template <class Attacker>
+  static AttackerNumbers ReadGetters(const Attacker& a);
 
   std::string_view name;        // the attacker's unitName, for the log
   float hit = 1;                // hit chance before the target's dodge
@@ -62,9 +64,60 @@ struct TargetNumbers {
   bool immuneToSlow = false;
 };
 
+template <class Attacker>
+AttackerNumbers AttackerNumbers::ReadGetters(const Attacker& a) {
+  AttackerNumbers n;
+  n.damageMin = a.GetDamageMin();
+  n.damageMax = a.GetDamageMax();
+  n.shootPointCount = a.GetShootPointCount();
+  n.critChance = a.GetCritChance();
+  n.critMultiplier = a.GetCritMultiplier();
+  n.damageType = a.damageType;
+  n.shieldPierce = a.GetShieldPierce();
+  n.shieldBreak = a.GetShieldBreak();
+  n.damageShieldOnly = a.DamageShieldOnly();
+  n.stun = a.GetStun();
+  n.slow = a.GetSlow();
+  n.dot = a.GetDot();
+  n.instantKill = a.GetInstantKill();
+  return n;
+}
+
+// What an attack asks of the first-person weapon that fires it; the weapon
+// (fps/fps_weapon.h) answers.
+class AttackingWeapon {
+ public:
+  // The weapon's numbers through its getters, perk bonuses included, as the
+  // attack lands. A weapon's shot never misses: no hit chance is read.
+  [[nodiscard]] virtual AttackerNumbers GetAttackerNumbers() const = 0;
+  // The blast radius of its shots; 0 or less strikes one unit.
+  [[nodiscard]] virtual float GetAOERange() const = 0;
+
+ protected:
+  ~AttackingWeapon() = default;
+};
+
+// The weapon an attack comes from, held by handle: a shot that outlives its
+// weapon (its scene unloaded while the shot flew) finds none.
+class WeaponRef {
+ public:
+  // A weapon component that answers as an AttackingWeapon, or none.
+  template <class Weapon>
+  void Reset(Weapon* weapon) {
+    owner_.Reset(weapon);
+    face_ = weapon;
+  }
+  [[nodiscard]] const AttackingWeapon* get() const { return owner_.get() ? face_ : nullptr; }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  vk::Handle<vk::Component> owner_;
+  const AttackingWeapon* face_ = nullptr;
+};
+
 struct AttackInstance {
   bool processed = false;         // resolved; never resolved again
-  vk::Handle<FPSWeapon> srcWeapon; // the first-person weapon that attacks, or none
+  WeaponRef srcWeapon;            // the first-person weapon that attacks, or none
   vk::Handle<Unit> srcUnit;       // the unit that attacks, or none
   vk::Handle<Unit> tgtUnit;       // the unit attacked
   std::uint32_t tgtLife = 0;      // the target's life aimed at (its lifeGeneration); 0 unknown

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/component.h"
-#include "units/da_type.h"
+#include "core/da_type.h"
 
 namespace td {
 

@@ -6,7 +6,6 @@
 
 #include "core/object_pool.h"
 #include "core/velkin.h"
-#include "fps/fps_weapon.h"
 #include "platform/game_object.h"
 #include "platform/line_renderer.h"
 #include "platform/log.h"
@@ -461,7 +460,7 @@ vk::Routine ShootObject::FPSEffectRoutine() {
  */
 void ShootObject::FPSHit(Unit* unit, const glm::vec3& point) {
   attInstance.impactPoint = point;
-  FPSWeapon* w = attInstance.srcWeapon.get();
+  const AttackingWeapon* w = attInstance.srcWeapon.get();
   if (!w) return;
   const float aoe = w->GetAOERange();
   if (aoe <= 0) {
@@ -478,7 +477,7 @@ void ShootObject::FPSHit(Unit* unit, const glm::vec3& point) {
   UnitsInRange(point, aoe, 0, Velkin::Mask(Velkin::GetLayerCreep(), Velkin::GetLayerCreepF()), splash);
   for (Unit* u : splash) {
     AttackInstance blast;
-    blast.srcWeapon = w;
+    blast.srcWeapon = attInstance.srcWeapon;
     blast.tgtUnit = u;
     blast.tgtLife = u->lifeGeneration();
     blast.impactPoint = point;

@@ -6,7 +6,6 @@
 #include <glm/geometric.hpp>
 
 #include "platform/registry.h"
-#include "abilities/ability_manager.h"
 #include "core/game_control.h"
 #include "core/object_pool.h"
 #include "core/perk_bonus.h"
@@ -19,9 +18,9 @@
 #include "platform/random.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "units/battle_hooks.h"
 #include "units/score_counter.h"
 #include "units/unit_turret.h"
-#include "waves/spawn_manager.h"
 
 namespace td {
 
@@ -301,7 +300,7 @@ void UnitCreep::ReachDestination() {
   GameControl::OnCreepReachDestination(*this);
   PathTD* p = path.get();
   const bool loops = p && p->loop;
-  if (!loops) SpawnManager::OnCreepReachDestination(*this);
+  if (!loops && BattleHooks::creepReachedDestination) BattleHooks::creepReachedDestination(*this);
   Velkin::OnCreepDestination(*this);
 
   if (loops) {
@@ -350,7 +349,7 @@ void UnitCreep::Destroyed(float) {
     }
     ResourceManager::GainResource(reward, &PerkBonus::RscCreepKilled(), true);
   }
-  AbilityManager::GainEnergy(valueEnergyGain + static_cast<int>(PerkBonus::EnergyCreepKilled()));
+  if (BattleHooks::gainEnergy) BattleHooks::gainEnergy(valueEnergyGain + static_cast<int>(PerkBonus::EnergyCreepKilled()));
   if (lifeValue > 0) GameControl::GainLife(lifeValue);
 
   if (spawnUponDestroyed && spawnUponDestroyedCount > 0) {
@@ -361,12 +360,12 @@ void UnitCreep::Destroyed(float) {
       UnitCreep* child = go ? go->GetComponent<UnitCreep>() : nullptr;
       if (!child) continue;
       child->waveID = waveID;
-      const int id = SpawnManager::AddDestroyedSpawn(*child);
+      const int id = BattleHooks::addDestroyedSpawn ? BattleHooks::addDestroyedSpawn(*child) : 0;
       child->Init(path.get(), id, waveID, this);
     }
   }
 
-  SpawnManager::OnUnitDestroyed(*this);
+  if (BattleHooks::creepDestroyed) BattleHooks::creepDestroyed(*this);
   Velkin::OnUnitCreepDestroyed(*this);
   Unit::Destroyed(PlayAnimDestroyed());
 }

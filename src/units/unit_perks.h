@@ -10,6 +10,8 @@
 
 namespace td {
 
+class UnitTower;
+
 // The tower bonuses a perk manager answers, one per unit getter.
 enum class TowerPerkStat {
   HP, HPRegen, HPStagger, Shield, ShieldRegen, ShieldStagger, Damage, Cooldown, ClipSize,
@@ -30,6 +32,8 @@ class TowerPerkSource {
   // Extra gain of a resource tower's payout, one fraction per resource kind
   // (0.5 pays half as much again); none by default.
   [[nodiscard]] virtual const std::vector<float>& GetRscTowerGain() const { return NoGain(); }
+  // Kinds that perks bought in earlier games unlocked; none by default.
+  [[nodiscard]] virtual std::vector<UnitTower*> GetUnlockedTowerList() const { return {}; }
 
  protected:
   ~TowerPerkSource() = default;
@@ -44,6 +48,11 @@ class TowerPerks : public PerkHook<TowerPerkSource> {
   [[nodiscard]] static float Bonus(TowerPerkStat stat, int prefabID) {
     const TowerPerkSource* s = Get();
     return s ? s->GetTowerBonus(stat, prefabID) : 0.0f;
+  }
+  // Empty without a perk manager.
+  [[nodiscard]] static std::vector<UnitTower*> UnlockedTowerList() {
+    const TowerPerkSource* s = Get();
+    return s ? s->GetUnlockedTowerList() : std::vector<UnitTower*>{};
   }
   // Empty without a perk manager.
   [[nodiscard]] static const std::vector<float>& RscTowerGain() {

@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "platform/registry.h"
-#include "abilities/ability_manager.h"
 #include "core/game_control.h"
 #include "core/object_pool.h"
 #include "core/perk_bonus.h"
@@ -22,6 +21,7 @@
 #include "platform/scene.h"
 #include "platform/script.h"
 #include "platform/time.h"
+#include "units/battle_hooks.h"
 #include "units/score_counter.h"
 #include "units/unit_creep.h"
 
@@ -30,6 +30,13 @@ namespace td {
 namespace {
 
 SpawnManager* Live() { return SpawnManager::instance.get(); }
+
+// A creep reports its arrival, its children and its death through the
+// units' slots, which lead here.
+[[maybe_unused]] const bool kCreepWavesPlugged =
+    (BattleHooks::creepReachedDestination = &SpawnManager::OnCreepReachDestination,
+     BattleHooks::addDestroyedSpawn = &SpawnManager::AddDestroyedSpawn,
+     BattleHooks::creepDestroyed = &SpawnManager::OnUnitDestroyed, true);
 
 // The longest wait a wave's timers may ask, in seconds: a longer one (or one
 // that is no number) would stand the level still for good.
@@ -396,7 +403,7 @@ void SpawnManager::ClearWave(Wave& wave_) {
     if (!wave->rscGainList.empty())
       ResourceManager::GainResource(wave->rscGainList, &PerkBonus::RscWaveCleared(), true);
     const int lifeGain = wave->lifeGain + PerkBonus::LifeWaveCleared();
-    AbilityManager::GainEnergy(wave->energyGain + static_cast<int>(PerkBonus::EnergyWaveCleared()));
+    if (BattleHooks::gainEnergy) BattleHooks::gainEnergy(wave->energyGain + static_cast<int>(PerkBonus::EnergyWaveCleared()));
     if (spawnLimit == SpawnLimit_::Infinite) {
       const int id = wave->waveID;
       waveList.erase(std::remove_if(waveList.begin(), waveList.end(), [id](const Wave& w) { return w.waveID == id; }),

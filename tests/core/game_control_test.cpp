@@ -110,7 +110,8 @@ class GameControlTest : public ::testing::Test {
 };
 
 // The scene lists its managers in any order; game control brings them up in
-// its own, paths in scene order, content loaded between the paths and the
+// its own, paths in scene order (the level's road with every other hook of
+// the paths' step), content loaded between the paths and the
 // resources, and the time scale back to 1 only at the end.
 TEST_F(GameControlTest, CreationStepBringsManagersUpInTheFixedOrder) {
   vk::Time::SetTimeScale(0.5f);
@@ -140,8 +141,9 @@ TEST_F(GameControlTest, CreationStepBringsManagersUpInTheFixedOrder) {
   const std::string all = " +nodes +finder +Road";
   const std::vector<std::string> want = {"nodes",
                                          "finder +nodes",
-                                         "pathB +nodes +finder +Road",
-                                         "pathA +nodes +finder +Road",
+                                         // the road is a path too, listed after both
+                                         "pathB +nodes +finder",
+                                         "pathA +nodes +finder",
                                          "perks +db" + all,
                                          "build +db" + all,
                                          "abilities +db" + all,

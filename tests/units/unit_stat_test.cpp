@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "units/da_type.h"
+#include "core/da_type.h"
 #include "units/unit_stat.h"
 
 namespace td {

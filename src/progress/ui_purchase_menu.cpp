@@ -1,4 +1,4 @@
-#include "ui/ui_purchase_menu.h"
+#include "progress/ui_purchase_menu.h"
 
 #include <fmt/format.h>
 

@@ -1,12 +1,15 @@
-// The build manager's questions answered by the game's managers.
+// The build manager's questions answered by the game's managers: the
+// hub's tower database, the perks' unlocks, the resource wallet, the spawn
+// manager's creeps, the indicators for a selection. They are the build
+// manager's from program start.
 #include "paths/build_services.h"
 
-#include "abilities/perk_manager.h"
 #include "core/resource_manager.h"
 #include "core/velkin.h"
 #include "paths/indicator_control.h"
 #include "platform/game_object.h"
 #include "platform/physics.h"
+#include "units/unit_perks.h"
 #include "units/unit_tower.h"
 #include "waves/spawn_manager.h"
 
@@ -24,7 +27,7 @@ class GameServices final : public BuildServices {
   // Kinds the perks bought in earlier games unlocked.
   [[nodiscard]] std::vector<BuildableTower*> GetUnlockedTowerList() const override {
     std::vector<BuildableTower*> out;
-    for (UnitTower* t : PerkManager::GetUnlockedTowerList()) out.push_back(t);
+    for (UnitTower* t : TowerPerks::UnlockedTowerList()) out.push_back(t);
     return out;
   }
 
@@ -53,11 +56,13 @@ class GameServices final : public BuildServices {
   }
 };
 
-}  // namespace
-
-BuildServices& GameBuildServices() {
+GameServices& TheGameServices() {
   static GameServices services;
   return services;
 }
+
+[[maybe_unused]] const bool kGameBuildServicesPlugged = (SetGameBuildServices(&TheGameServices()), true);
+
+}  // namespace
 
 }  // namespace td
