@@ -10,6 +10,9 @@ export CTEST_OUTPUT_ON_FAILURE=1
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 
+echo "== includes: one direction between the game's folders"
+python3 tools/check_includes.py
+
 echo "== release build"
 cmake --preset release >/dev/null
 cmake --build --preset release -- -j"$jobs"
