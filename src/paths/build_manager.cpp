@@ -18,6 +18,14 @@ namespace td {
 
 namespace {
 
+// Where a tower being dragged into place starts, off every map, until the
+// drag's first step puts it on the tile under the pointer.
+const glm::vec3 kDragStartParked(9999.0f);
+
+}  // namespace
+
+namespace {
+
 constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 // A ray for the platform under a world point starts this far above it.
 constexpr float kProbeHeight = 5000.0f;
@@ -330,7 +338,7 @@ std::string BuildManager::StartDragNDrop(int ID, int pointerID) {
   if (lacking != -1) return "Insufficient Resource   " + std::to_string(lacking);
   IndicatorControl::SetDragNDropPhase(true);
   vk::GameObject* go = sample->TowerObject();
-  go->transform().SetPosition(glm::vec3(9999.0f));
+  go->transform().SetPosition(kDragStartParked);
   go->SetActive(true);
   sample->StartDragNDrop(pointerID);
   return "";

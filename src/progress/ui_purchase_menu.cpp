@@ -22,6 +22,13 @@ namespace td {
 
 namespace {
 
+// Where the closed store screen waits, far above the screen.
+constexpr float kPurchaseMenuParkedY = 99999.0f;
+
+}  // namespace
+
+namespace {
+
 constexpr float kFade = 0.25f;
 
 UIPurchaseMenu* LivePurchaseMenu() { return UIPurchaseMenu::instance.get(); }
@@ -43,7 +50,7 @@ void UIPurchaseMenu::Awake() {
   canvasGroup->alpha = 0.0f;
   canvasGroup->interactable = false;
   canvasGroup->blocksRaycasts = false;
-  if (rectT) rectT->SetAnchoredPosition({0.0f, 99999.0f});
+  if (rectT) rectT->SetAnchoredPosition({0.0f, kPurchaseMenuParkedY});
 }
 
 void UIPurchaseMenu::OnDestroy() {

@@ -20,6 +20,13 @@
 namespace td {
 
 namespace {
+
+// Seconds of game time between refreshes of a cooling ability's countdown.
+constexpr double kCooldownLabelRefresh = 0.05;
+
+}  // namespace
+
+namespace {
 constexpr float kAbilityBarFade = 0.25f;
 const glm::vec3 kAbilityBarParked(-5000.0f, -5000.0f, 0.0f);
 
@@ -246,7 +253,7 @@ vk::Routine UIAbilityButton::ButtonCDRoutine(int index) {
       co_return;
     }
     WriteCooldown(b.label, cd);
-    co_await vk::WaitSeconds(0.05);
+    co_await vk::WaitSeconds(kCooldownLabelRefresh);
   }
 }
 

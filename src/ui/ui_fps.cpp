@@ -23,6 +23,13 @@
 
 namespace td {
 
+namespace {
+
+// Seconds of game time between the dots of "..Reloading..".
+constexpr double kReloadDotInterval = 0.25;
+
+}  // namespace
+
 // ============================================================ pure rules
 
 glm::vec2 UIFPS::SpreadSize(glm::vec2 defaultSize, float recoilModifier) {
@@ -197,7 +204,7 @@ vk::Routine UIFPS::ReloadLabelRoutine() {
   while (reloading) {
     if (lbReloading) lbReloading->SetText(ReloadingText(dots));
     dots = dots < 3 ? dots + 1 : 0;
-    co_await vk::WaitSeconds(0.25);
+    co_await vk::WaitSeconds(kReloadDotInterval);
   }
   if (reloadProgressObj) reloadProgressObj->SetActive(false);
   if (lbReloading) lbReloading->SetText("");

@@ -14,6 +14,15 @@
 namespace td {
 
 namespace {
+
+// Seconds of real time a message zooms in over, then stays at full size
+// (while it shrinks back) before it fades out.
+constexpr double kMessageZoomIn = 0.1;
+constexpr double kMessageHold = 0.8;
+
+}  // namespace
+
+namespace {
 constexpr int kMessagePool = 15;
 }
 
@@ -89,9 +98,9 @@ vk::Routine UIMessage::DisplayRoutine(UIMsgItem item) {
   item.rootObj->transform().SetSiblingIndex(0);
   StartRoutine(FadeRoutine(obj, item.canvasG, true, 0.1f));
   StartRoutine(ScaleRoutine(obj, scale, scaleZoomed, 0.1f));
-  co_await vk::WaitRealSeconds(0.1);
+  co_await vk::WaitRealSeconds(kMessageZoomIn);
   StartRoutine(ScaleRoutine(obj, scaleZoomed, scale, 0.25f));
-  co_await vk::WaitRealSeconds(0.8);
+  co_await vk::WaitRealSeconds(kMessageHold);
   StartRoutine(FadeRoutine(obj, item.canvasG, false, 1.0f));
 }
 

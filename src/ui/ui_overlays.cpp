@@ -27,6 +27,13 @@ namespace td {
 
 namespace {
 
+// Where an overlay of a point behind the camera goes: off every screen.
+const glm::vec3 kOverlayOffScreen(-9999.0f);
+
+}  // namespace
+
+namespace {
+
 constexpr int kOverlayPool = 20;
 
 // The main camera's view and projection, made again only when the camera,
@@ -250,7 +257,7 @@ void UIUnitOverlay::LateUpdate() {
   }
   glm::vec3 p;
   const bool inFront = ScreenPlace(u->transform().position() + glm::vec3(0, 1, 0), p);
-  transform().SetLocalPosition(inFront ? p : glm::vec3(-9999.0f));
+  transform().SetLocalPosition(inFront ? p : kOverlayOffScreen);
   if (sliderHP) sliderHP->SetValueWithoutNotify(fullHP_ > 0 ? u->HP / fullHP_ : 0.0f);
   if (sliderShield && fullShield_ > 0) sliderShield->SetValueWithoutNotify(u->shield / fullShield_);
 }
@@ -372,7 +379,7 @@ vk::Routine UIBuildingOverlay::BarRoutine(vk::Handle<vk::Component> towerH, vk::
     bar->SetValueWithoutNotify(tower->GetBuildProgress());
     glm::vec3 p;
     const bool inFront = ScreenPlace(tower->transform().position(), p);
-    bar->transform().SetLocalPosition(inFront ? p + glm::vec3(0, -20, 0) : glm::vec3(-9999.0f));
+    bar->transform().SetLocalPosition(inFront ? p + glm::vec3(0, -20, 0) : kOverlayOffScreen);
     co_await vk::NextFrame();
   }
   bar->gameObject()->SetActive(false);

@@ -14,11 +14,16 @@
 
 namespace td {
 
-// ============================================================ modal screens
-
 namespace {
-constexpr float kModalFade = 0.25f;  // seconds a modal screen takes to fade, and to park once hidden
+
+// Where a closed modal screen waits, far above the screen, and the seconds
+// it fades in or out over (a closing one parks once its fade is done).
+const glm::vec3 kModalParked(0.0f, 99999.0f, 0.0f);
+constexpr float kModalFade = 0.25f;
+
 }  // namespace
+
+// ============================================================ modal screens
 
 void ModalScreen::Init(vk::Component& owner, bool realTime) {
   owner_ = &owner;
@@ -29,8 +34,8 @@ void ModalScreen::Init(vk::Component& owner, bool realTime) {
   canvasGroup_->alpha = 0;
   canvasGroup_->interactable = false;
   canvasGroup_->blocksRaycasts = false;
-  if (auto* rt = obj->GetComponent<vk::ui::RectTransform>()) rt->SetAnchoredPosition({0, 99999});
-  else obj->transform().SetLocalPosition(glm::vec3(0, 99999, 0));
+  if (auto* rt = obj->GetComponent<vk::ui::RectTransform>()) rt->SetAnchoredPosition({kModalParked.x, kModalParked.y});
+  else obj->transform().SetLocalPosition(kModalParked);
 }
 
 void ModalScreen::Show() {

@@ -23,6 +23,15 @@
 
 namespace td {
 
+namespace {
+
+// Where the closed perk menu waits, far above the screen, and the seconds it
+// fades out over before it parks there.
+const glm::vec3 kPerkMenuParked(0.0f, 99999.0f, 0.0f);
+constexpr float kPerkMenuFade = 0.25f;
+
+}  // namespace
+
 // ============================================================ the tree
 
 std::vector<PerkTreeCell> LayOutPerkTree(const std::vector<int>& ids, const std::vector<std::vector<int>>& prereqs) {
@@ -152,7 +161,7 @@ void UIPerkMenu::Start() {
   canvasGroup->interactable = false;
   canvasGroup->blocksRaycasts = false;
   canvasGroup->alpha = 0;
-  thisObj->transform().SetLocalPosition(glm::vec3(0, 99999, 0));
+  thisObj->transform().SetLocalPosition(kPerkMenuParked);
 }
 
 void UIPerkMenu::MakeItems() {
@@ -345,12 +354,12 @@ void UIPerkMenu::Show_() {
 }
 
 void UIPerkMenu::Hide_() {
-  UIMainControl::FadeOut(canvasGroup, 0.25f, nullptr);
+  UIMainControl::FadeOut(canvasGroup, kPerkMenuFade, nullptr);
   park_ = StartRoutine(DelayedPark());
 }
 
 vk::Routine UIPerkMenu::DelayedPark() {
-  co_await vk::WaitSeconds(0.25);
+  co_await vk::WaitSeconds(kPerkMenuFade);
   park_ = {};
   canvasGroup->interactable = false;
   canvasGroup->blocksRaycasts = false;

@@ -28,6 +28,14 @@ namespace td {
 
 namespace {
 
+// Seconds the panel fades out over, and then waits before it parks off
+// screen.
+constexpr float kTowerViewFade = 0.25f;
+
+}  // namespace
+
+namespace {
+
 vk::ui::CanvasGroup* GroupOf(vk::GameObject* obj) {
   if (!obj) return nullptr;
   auto* g = obj->GetComponent<vk::ui::CanvasGroup>();
@@ -154,14 +162,14 @@ void UITowerView::Hide_() {
   if (!thisObj->activeInHierarchy() || !currentTower) return;
   currentTower = {};
   IndicatorControl::ClearRangeIndicator();
-  UIMainControl::FadeOut(canvasGroup, 0.25f, nullptr);
+  UIMainControl::FadeOut(canvasGroup, kTowerViewFade, nullptr);
   park_ = StartRoutine(DelayedPark());
 }
 
 void UITowerView::Park() { thisT->SetLocalPosition(glm::vec3(0, kParkY, 0)); }
 
 vk::Routine UITowerView::DelayedPark() {
-  co_await vk::WaitSeconds(0.25);
+  co_await vk::WaitSeconds(kTowerViewFade);
   park_ = {};
   Park();
 }

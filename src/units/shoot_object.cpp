@@ -22,6 +22,18 @@ namespace td {
 
 namespace {
 
+// Seconds of game time an instant effect shot (a tower's beam or zap) takes
+// to land after it is fired.
+constexpr double kEffectShotDelay = 0.125;
+// A first-person instant strike: the moment between the trigger and the
+// cast, and how long the shot stays to show its hit before it goes back.
+constexpr double kFPSStrikeDelay = 0.05;
+constexpr double kFPSStrikeLinger = 0.1;
+
+}  // namespace
+
+namespace {
+
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
 
@@ -269,7 +281,7 @@ vk::Routine ShootObject::BeamRoutine() {
 }
 
 vk::Routine ShootObject::EffectRoutine() {
-  co_await vk::WaitSeconds(0.125);
+  co_await vk::WaitSeconds(kEffectShotDelay);
   Hit();
 }
 
@@ -439,7 +451,7 @@ void ShootObject::DrawBeam(float length) {
 // An instant strike: a moment after the trigger, a thin cast straight ahead
 // lands on the first thing it meets.
 vk::Routine ShootObject::FPSEffectRoutine() {
-  co_await vk::WaitSeconds(0.05);
+  co_await vk::WaitSeconds(kFPSStrikeDelay);
   vk::RaycastHit h;
   if (vk::Physics::SphereCast(vk::Ray{thisT->position(), thisT->forward()}, 0.5f * hitRadius, h, vk::kUnlimited,
                               kFPSCastMask)) {
@@ -447,7 +459,7 @@ vk::Routine ShootObject::FPSEffectRoutine() {
     FPSHit(UnitStruck(h.collider), h.point);
     HitEffect(h.point);
   }
-  co_await vk::WaitSeconds(0.1);
+  co_await vk::WaitSeconds(kFPSStrikeLinger);
   Return();
 }
 

@@ -28,6 +28,16 @@
 
 namespace td {
 
+namespace {
+
+// Where a sample of the build bar waits, far above every map, until a drag
+// or a preview brings it onto a tile.
+const glm::vec3 kSampleTowerParked(0.0f, 99999.0f, 0.0f);
+// Seconds of game time between a mine's looks at the ground around it.
+constexpr double kMineCheckInterval = 0.1;
+
+}  // namespace
+
 // ============================================================ price and worth
 
 namespace tower_price {
@@ -297,7 +307,7 @@ void UnitTower::AddValue(const std::vector<int>& list) {
 void UnitTower::SetAsSampleTower(UnitTower* src) {
   isSampleTower = true;
   srcTower = src;
-  transform().SetPosition({0, 99999, 0});
+  transform().SetPosition(kSampleTowerParked);
   const int n = ResourceManager::GetResourceCount();
   for (UnitStat& s : stats) tower_price::FitToCount(s.cost, n);
 }
@@ -459,7 +469,7 @@ vk::Routine UnitTower::ResourceTowerRoutine() {
 vk::Routine UnitTower::MineRoutine() {
   const LayerMask ground = Velkin::Mask(Velkin::GetLayerCreep());
   while (true) {
-    co_await vk::WaitSeconds(0.1);
+    co_await vk::WaitSeconds(kMineCheckInterval);
     if (destroyed || IsInConstruction()) continue;
     UnitIndex::Lease lists;
     std::vector<Unit*>& hit = lists.units();

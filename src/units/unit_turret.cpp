@@ -21,6 +21,15 @@ namespace td {
 
 namespace {
 
+// Seconds of game time between a turret's target scans, and between a
+// support tower's looks for neighbours to buff.
+constexpr double kTargetScanInterval = 0.1;
+constexpr double kSupportPulseInterval = 0.1;
+
+}  // namespace
+
+namespace {
+
 glm::quat TurretYaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 glm::quat TurretPitch(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
 
@@ -96,7 +105,7 @@ void ScanForTarget(Unit& u) {
 vk::Routine ScanForTargetRoutine(Unit& u) {
   while (true) {
     ScanForTarget(u);
-    co_await vk::WaitSeconds(0.1);
+    co_await vk::WaitSeconds(kTargetScanInterval);
     if (GameControl::ResetTargetAfterShoot())
       while (u.turretOnCooldown) co_await vk::NextFrame();
   }
@@ -252,7 +261,7 @@ vk::Routine SupportRoutine(Unit& u) {
         u.buffedUnit.emplace_back(c);
       }
     }
-    co_await vk::WaitSeconds(0.1);
+    co_await vk::WaitSeconds(kSupportPulseInterval);
   }
 }
 

@@ -29,6 +29,14 @@ namespace td {
 
 namespace {
 
+// Seconds of game time after a wave is done spawning before the player may
+// call the next one early.
+constexpr double kSubWaveDoneWait = 0.5;
+
+}  // namespace
+
+namespace {
+
 SpawnManager* Live() { return SpawnManager::instance.get(); }
 
 // A creep reports its arrival, its children and its death through the
@@ -330,7 +338,7 @@ vk::Routine SpawnManager::SubWaveDone(int waveID) {
     // goes on with its next wave now.
     if (activeUnitCount == 0 && spawnMode == SpawnMode_::WaveCleared) SpawnWaveFinite();
   }
-  co_await vk::WaitSeconds(0.5);
+  co_await vk::WaitSeconds(kSubWaveDoneWait);
   const bool anotherLeft = spawnLimit == SpawnLimit_::Infinite || currentWaveID <= int(waveList.size()) - 2;
   if (allowSkip && spawnMode != SpawnMode_::Round && anotherLeft) Velkin::OnEnableSpawn();
 }
