@@ -22,7 +22,7 @@ struct LevelHooks {
   // none (paths/indicator_control.cpp).
   static inline void (*showTowerRange)(vk::Component* tower) = nullptr;
   // Puts the towers in play into the run report, leaving out one on its
-  // way out (units/tower_report.cpp).
+  // way out (units/unit_tower_report.cpp).
   static inline void (*publishTowers)(const UnitTower* leaving) = nullptr;
   // Keeps this game's waves cleared as the current map's score; answers the
   // map's store key, or "" for a map that keeps no score
