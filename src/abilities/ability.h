@@ -57,6 +57,7 @@ struct Ability : VelkinItem {
   AbilityEffect effect;                  // what the ability does
   float aoeRadius = 2;                   // world units around the picked point
   float effectDelay = 0.25f;             // seconds between activation and the effect
+  // Templates, shared content: they live as long as the loaded content.
   vk::GameObject* indicator = nullptr;   // own target marker template; none uses the manager's
   vk::GameObject* effectObj = nullptr;   // effect template spawned at the activation point; shared content
   bool destroyEffectObj = true;          // return the spawned effect after destroyEffectDuration

@@ -20,7 +20,7 @@ class AbilityIndicator : public vk::Component {
   VK_COMPONENT(AbilityIndicator)
 
  public:
-  std::vector<vk::ParticleSystem*> particleList;  // designer-set: the marker's particle effects
+  std::vector<vk::ParticleSystem*> particleList;  // designer-set: the marker's particle effects, parts of its own tree
 
   void OnEnable() override;
   void OnDisable() override;

@@ -102,7 +102,9 @@ class AbilityManager : public vk::Component, public StartupHook {
   // Each target selection gets a number: pressing another ability while
   // one waits for its target hands the pointer to the new one.
   int selectionSerial_ = 0;
-  vk::GameObject* selectingMarker_ = nullptr;  // the marker of the newest selection
+  // The marker of the newest selection: one of this manager's own marker
+  // copies, only compared.
+  vk::GameObject* selectingMarker_ = nullptr;
 };
 
 }  // namespace td

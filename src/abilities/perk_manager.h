@@ -79,6 +79,8 @@ class PerkManager : public vk::Component, public StartupHook {
   bool enableSave = false;               // designer-set: store purchasedIDList on every purchase
   bool enableLoad = false;               // designer-set: read it back at Init
 
+  // Templates and records of the content databases, which live for the
+  // whole run, past any scene.
   std::vector<UnitTower*> unlockedTowerList;   // tower templates unlocked by perks, in unlock order
   std::vector<Ability*> unlockedAbilityList;   // database abilities unlocked by perks
   std::vector<FPSWeapon*> unlockedWeaponList;  // weapon templates unlocked by perks

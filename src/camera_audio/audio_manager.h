@@ -36,7 +36,7 @@ class AudioManager : public vk::Component {
 
  public:
   bool dontDestroyOnLoad = true;                  // keep the manager (and its music) across scene loads
-  std::vector<vk::AudioSource*> audioSourceList;  // the ten effect sources, made at creation
+  std::vector<vk::AudioSource*> audioSourceList;  // the ten effect sources, made at creation on own children
   static inline float musicVolume = 0.75f;        // 0..1
   static inline float sfxVolume = 0.75f;          // 0..1, the listener's volume every effect is heard at
   std::vector<std::string> musicList;             // clip names of the tracks

@@ -36,7 +36,7 @@ class CameraControl : public vk::Component {
   glm::vec3 moveDir{0.0f};                           // drag-pan direction on the ground, unit length
   float moveMagnitude = 0;                           // drag-pan speed factor, dying away
   float touchZoomSpeed = 0;                          // pinch-zoom speed, dying away
-  vk::Transform* camT = nullptr;                     // the camera under the pivot (default: the child camera)
+  vk::Transform* camT = nullptr;                     // the camera under the pivot (default: the child camera), own part
   vk::Handle<vk::BlurEffect> blurEffect;             // the camera's blur, found on camT's object
 
   float panSpeed = 5;       // world units per second at full key or drag speed

@@ -50,7 +50,7 @@ class TowerDB : public vk::Component {
   VK_COMPONENT(TowerDB)
  public:
   static constexpr const char* kPath = "DB_Velkin/TowerDB";
-  std::vector<UnitTower*> towerList;  // tower templates
+  std::vector<UnitTower*> towerList;  // tower templates, children of this database's own template
 
   [[nodiscard]] static TowerDB* LoadDB();
   [[nodiscard]] static std::vector<UnitTower*>* Load();

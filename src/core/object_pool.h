@@ -33,7 +33,7 @@ struct Pool {
     std::uint32_t use = 0;
   };
 
-  const vk::GameObject* templateObj = nullptr;  // pools are found by this identity
+  const vk::GameObject* templateObj = nullptr;  // pools are found by this identity; a template outlives the scene
   std::vector<Copy> inactiveList;               // parked, first in first out
   std::vector<Copy> activeList;                 // handed out
   int cap = 1000;                               // most copies made in advance; spawning is not limited

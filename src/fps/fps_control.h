@@ -39,7 +39,9 @@ class FPSControl : public vk::Component, public StartupHook {
   float aimSensitivity = 2;           // degrees of turn per unit of the pointer axes
   std::vector<int> unavailableIDList; // weapon prefabIDs the mode never offers
   std::vector<int> availableIDList;   // prefabIDs of the database weapons taken in
-  std::vector<FPSWeapon*> weaponList; // in switching order; the copies once started
+  // In switching order: the database's templates, then, once started, the
+  // copies this control made under its own weapon pivot.
+  std::vector<FPSWeapon*> weaponList;
   int currentWeaponID = 0;            // index into weaponList of the weapon in hand
   vk::Handle<FPSWeapon> currentWeapon;
   vk::Transform* weaponPivot = nullptr;  // parent of the weapon copies

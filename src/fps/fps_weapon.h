@@ -40,7 +40,7 @@ class FPSWeapon : public vk::Component, public AttackingWeapon {
   bool disableInFPSControl = false;         // left out of first-person control's list
   int damageType = 0;                       // position in the damage table
   float recoil = 1;                         // recoil magnitude of one shot
-  std::vector<vk::Transform*> shootPoints;  // muzzles: each shot leaves from every one
+  std::vector<vk::Transform*> shootPoints;  // muzzles, parts of the weapon: each shot leaves from every one
   std::vector<UnitStat> stats;              // stat records; the one at currentActiveStat is in force
   int currentActiveStat = 0;
   float currentCD = 0;                      // cooldown left, seconds

@@ -41,6 +41,8 @@ enum class TileStatus_ {
 struct BuildInfo {
   TileStatus_ status = TileStatus_::Available;
   glm::vec3 position{0.0f};                // centre of the snapped tile
+  // A platform of the scene: platforms are placed with the level and never
+  // destroyed while it runs, and the point is evaluated again each frame.
   PlatformTD* platform = nullptr;          // platform of the tile
   std::vector<int> availableTowerIDList;   // indices into towerList buildable here
 };
@@ -52,16 +54,22 @@ class BuildManager : public vk::Component, public StartupHook {
   float gridSize = 1.5f;                 // designer-set: width of one cell, world units (at least 0.25)
   bool disableBuildWhenInPlay = false;   // designer-set: no building while creeps are on the field
   bool autoAdjustTextureToGrid = true;   // designer-set: fit platform textures to the cells
-  std::vector<PlatformTD*> buildPlatforms;  // every platform of the scene, found by Init
+  // Every platform of the scene, found by Init; platforms stand for the
+  // whole level, as long as this manager of the same scene.
+  std::vector<PlatformTD*> buildPlatforms;
   std::vector<int> unavailableTowerIDList;  // designer-set: kinds not buildable in this level
   std::vector<int> availableTowerIDList;    // prefabIDs taken from the database, and unlocked in play
-  std::vector<BuildableTower*> towerList;   // the buildable kinds, in button order
+  // The buildable kinds, in button order: tower templates, which live as
+  // long as the loaded content, past any scene.
+  std::vector<BuildableTower*> towerList;
   int towerCount = 0;                       // towers built or pre-placed so far
   static inline vk::Handle<BuildManager> instance;
   std::uint32_t maskPlatform = 0;   // set at start: platforms
   std::uint32_t maskAll = 0;        // set at start: platforms and terrain
   std::uint32_t maskIndicator = 0;  // set at start: terrain, platforms, towers, creeps, shots
-  std::vector<BuildableTower*> sampleTowerList;  // one sample per entry of towerList
+  // One sample per entry of towerList: copies this manager made and parks
+  // under itself; they go with it.
+  std::vector<BuildableTower*> sampleTowerList;
   int currentSampleID = -1;  // sample shown in point-and-build mode, -1 for none
 
   BuildManager() = default;

@@ -131,12 +131,18 @@ void IndicatorControl::ClearBuildTileIndicator() {
 // ---------------------------------------------------------------------------
 // Range display
 
+namespace {
+bool IsShownTower(const IndicatorControl& ic, const BuildableTower& tower) {
+  return ic.currentTower && ic.currentTower.get() == tower.TowerObject();
+}
+}  // namespace
+
 void IndicatorControl::ShowTowerRangeIndicator(BuildableTower& tower) {
   ClearRangeIndicator();
   if (!instance || tower.ShowsNoRange()) return;
   IndicatorControl& ic = *instance;
-  ic.currentTower = &tower;
   vk::GameObject* towerObj = tower.TowerObject();
+  ic.currentTower.Reset(towerObj);
   const vk::Transform& tt = towerObj->transform();
   if (vk::GameObject* tile = ic.indicatorSelectedObj.get()) {
     if (vk::Renderer* r = ic.indicatorSelectedRenderer.get()) r->material()->SetColor("_Color", glm::vec4(0, 1, 0, 1));
@@ -159,7 +165,7 @@ void IndicatorControl::ShowTowerRangeIndicator(BuildableTower& tower) {
 void IndicatorControl::ClearRangeIndicator() {
   if (!instance) return;
   IndicatorControl& ic = *instance;
-  ic.currentTower = nullptr;
+  ic.currentTower.Reset();
   Show(ic.indicatorSelectedObj, false);
   for (const auto* h : {&ic.rangeIndicatorObj, &ic.rangeIndicatorConeObj}) {
     if (vk::GameObject* go = h->get()) {
@@ -172,12 +178,12 @@ void IndicatorControl::ClearRangeIndicator() {
 void IndicatorControl::TowerScanAngleChanged(BuildableTower& tower) {
   if (!instance) return;
   if (vk::GameObject* cone = instance->rangeIndicatorConeObj.get()) {
-    if (instance->currentTower == &tower) cone->transform().SetLocalRotation(Yaw(tower.DirScanAngle()));
+    if (IsShownTower(*instance, tower)) cone->transform().SetLocalRotation(Yaw(tower.DirScanAngle()));
   }
 }
 
 void IndicatorControl::TowerRemoved(BuildableTower& tower) {
-  if (instance && instance->currentTower == &tower) ClearRangeIndicator();
+  if (instance && IsShownTower(*instance, tower)) ClearRangeIndicator();
 }
 
 

@@ -31,7 +31,9 @@ class IndicatorControl : public vk::Component, public StartupHook {
   vk::Handle<vk::GameObject> indicatorSelectedObj;
   vk::Handle<vk::GameObject> indicatorCursorObj;
   vk::Handle<vk::Renderer> indicatorSelectedRenderer;  // its colour shows the status
-  BuildableTower* currentTower = nullptr;       // tower whose range is shown
+  // The object of the tower whose range is shown: a tower sold, destroyed or
+  // upgraded into another kind while selected reads as none.
+  vk::Handle<vk::GameObject> currentTower;
   vk::GameObject* rangeIndicator = nullptr;     // designer template, then its copy: the range ring
   vk::GameObject* rangeIndicatorCone = nullptr; // designer template, then its copy: the scan cone
   vk::Handle<vk::GameObject> rangeIndicatorObj;

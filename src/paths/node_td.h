@@ -43,6 +43,7 @@ class WalkableFlag {
 struct NodeTD {
   int ID = 0;                          // index in the grid: row × columns + column
   glm::vec3 pos{0.0f};                 // cell centre on the ground, raised by the height offset
+  // Cells of the same grid, which owns every node together.
   std::vector<NodeTD*> neighbourNode;  // linked cells, in the generator's candidate order
   std::vector<float> neighbourCost;    // step cost to each neighbour: horizontal distance
   NodeTD* parent = nullptr;            // back-link of the last search that reached this node

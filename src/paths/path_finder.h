@@ -27,6 +27,7 @@ using SetPathCallbackTD = std::function<void(Route wp)>;
 
 // One waiting request.
 struct SearchQueue {
+  // Nodes of `graph`, which the request holds: they live as long as it.
   NodeTD* startNode = nullptr;
   NodeTD* endNode = nullptr;
   std::shared_ptr<NodeGraph> graph;

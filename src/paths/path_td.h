@@ -42,6 +42,8 @@ class SubPath {
   int wpIDPlatform = 0;                   // index of the platform waypoint in the parent path
   vk::Handle<vk::GameObject> connectStart;  // waypoint just before the platform
   vk::Handle<vk::GameObject> connectEnd;    // waypoint just after it
+  // Nodes of parentPlatform's grid: the platform makes its grid once, at
+  // set-up, before its sub-paths find these, and keeps it for its life.
   NodeTD* startN = nullptr;               // entry: walkable node nearest to connectStart
   NodeTD* endN = nullptr;                 // exit: walkable node nearest to connectEnd
   Route path;                             // current route, entry to exit

@@ -45,7 +45,7 @@ class PlatformTD : public vk::Component {
   bool walkable = false;                 // creeps cross it; set whenever a path crosses it
   vk::GameObject* thisObj = nullptr;     // own object, set by Init
   vk::Transform* thisT = nullptr;
-  NodeTD* nextBuildNode = nullptr;       // cell of the last build point CheckForBlock accepted
+  NodeTD* nextBuildNode = nullptr;       // cell of the last build point CheckForBlock accepted (own grid)
   std::shared_ptr<NodeGraph> nodeGraph;  // the grid, walkable platforms only; index = node ID
   bool GizmoShowNodes = true;            // editor display only
   float gridSize = 1.5f;                 // width of one grid cell (the build manager's), world units

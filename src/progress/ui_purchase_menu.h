@@ -26,6 +26,9 @@ class UIPurchaseMenu : public vk::Component {
   VK_COMPONENT(UIPurchaseMenu)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   static inline vk::Handle<UIPurchaseMenu> instance;
 
   vk::GameObject* thisObj = nullptr;

@@ -30,6 +30,9 @@ class UIAbilityButton : public vk::Component {
   VK_COMPONENT(UIAbilityButton)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   vk::ui::Slider* energyBar = nullptr;
   vk::ui::Text* lbEnergy = nullptr;
   vk::GameObject* lbSelectTargetObj = nullptr;

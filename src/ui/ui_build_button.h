@@ -41,6 +41,9 @@ class UIBuildButton : public vk::Component {
   VK_COMPONENT(UIBuildButton)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   vk::ui::HorizontalLayoutGroup* layoutGroup = nullptr;  // lays the row out (off in the pie layout)
   std::vector<vk::GameObject*> buttonObjList;             // as set in the scene: the first button
   std::vector<UIButton> buttonList;                       // one per kind, in the build manager's order

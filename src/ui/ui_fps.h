@@ -32,6 +32,9 @@ class UIFPS : public vk::Component {
   VK_COMPONENT(UIFPS)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   bool touchMode = false;                          // touch layout: on-screen buttons, the fire button fires
   vk::GameObject* buttonGroupObj = nullptr;        // fire, reload, previous, next (touch layout only)
   vk::GameObject* buttonFireObj = nullptr;

@@ -23,6 +23,9 @@ class UIGameOver : public vk::Component {
   VK_COMPONENT(UIGameOver)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   vk::GameObject* thisObj = nullptr;
   vk::ui::CanvasGroup* canvasGroup = nullptr;
   static inline vk::Handle<UIGameOver> instance;

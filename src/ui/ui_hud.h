@@ -23,6 +23,9 @@ class UIHUD : public vk::Component {
   VK_COMPONENT(UIHUD)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   vk::ui::Text* txtLife = nullptr;
   vk::ui::Text* txtWave = nullptr;
   std::vector<vk::GameObject*> rscObjList;  // as set in the scene: the first resource item

@@ -25,6 +25,8 @@ class Text;
 
 namespace td {
 
+// One message on screen: the parts of a copy of the message template that
+// the panel made and keeps for its whole life.
 struct UIMsgItem {
   vk::GameObject* rootObj = nullptr;
   vk::ui::RectTransform* rectT = nullptr;
@@ -36,6 +38,9 @@ class UIMessage : public vk::Component {
   VK_COMPONENT(UIMessage)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   vk::GameObject* messageObj = nullptr;  // the message template, in the scene
   std::vector<UIMsgItem> msgList;
   static inline vk::Handle<UIMessage> instance;

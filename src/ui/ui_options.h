@@ -26,6 +26,9 @@ class UIOptions : public vk::Component {
   VK_COMPONENT(UIOptions)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   vk::ui::Slider* sliderMusic = nullptr;     // 0..100
   vk::ui::Slider* sliderSFX = nullptr;       // 0..100
   vk::ui::Text* lbMusic = nullptr;           // "Music 80"

@@ -297,7 +297,9 @@ void UIUnitOverlayManager::OnUnitDamaged(Unit& unit) {
 
 void UIUnitOverlayManager::OnUnitDamaged_(Unit& unit) {
   if (!UIMainControl::EnableHPOverlay() || unit.destroyed) return;
-  if (std::find(unitList.begin(), unitList.end(), &unit) != unitList.end()) return;
+  std::erase_if(unitList, [](const vk::Handle<Unit>& u) { return !u; });
+  if (std::any_of(unitList.begin(), unitList.end(), [&](const vk::Handle<Unit>& u) { return u.Refers(&unit); }))
+    return;
   if (unitOverlayList.empty()) return;
   UIUnitOverlay* bar = nullptr;
   for (UIUnitOverlay* o : unitOverlayList) {
@@ -310,7 +312,7 @@ void UIUnitOverlayManager::OnUnitDamaged_(Unit& unit) {
     bar = UI::Clone(unitOverlayList.front()->gameObject())->GetComponent<UIUnitOverlay>();
     unitOverlayList.push_back(bar);
   }
-  unitList.push_back(&unit);
+  unitList.emplace_back(&unit);
   bar->SetUnit(&unit);
   bar->gameObject()->SetActive(true);
 }
@@ -318,13 +320,16 @@ void UIUnitOverlayManager::OnUnitDamaged_(Unit& unit) {
 void UIUnitOverlayManager::RemoveUnit(Unit& unit) {
   UIUnitOverlayManager* m = instance.get();
   if (!m) return;
-  auto it = std::find(m->unitList.begin(), m->unitList.end(), &unit);
+  auto it = std::find_if(m->unitList.begin(), m->unitList.end(),
+                         [&](const vk::Handle<Unit>& u) { return u.Refers(&unit); });
   if (it == m->unitList.end()) return;
   *it = m->unitList.back();
   m->unitList.pop_back();
 }
 
-int UIUnitOverlayManager::ActiveCount() const { return int(unitList.size()); }
+int UIUnitOverlayManager::ActiveCount() const {
+  return int(std::count_if(unitList.begin(), unitList.end(), [](const vk::Handle<Unit>& u) { return bool(u); }));
+}
 
 // ============================================================ building bars
 

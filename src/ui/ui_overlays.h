@@ -94,7 +94,10 @@ class UIUnitOverlayManager : public vk::Component {
   VK_COMPONENT(UIUnitOverlayManager)
 
  public:
-  std::vector<Unit*> unitList;                 // units that have a bar
+  // Units that have a bar. A unit may leave without a word (a tower turned
+  // into another kind, a scene object destroyed): such entries read as none
+  // and are dropped when the next unit is taken in.
+  std::vector<vk::Handle<Unit>> unitList;
   std::vector<UIUnitOverlay*> unitOverlayList;  // the first is the scene's
   static inline vk::Handle<UIUnitOverlayManager> instance;
 

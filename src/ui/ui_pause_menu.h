@@ -33,6 +33,8 @@ class ModalScreen {
   void Fade(float to);
   vk::Routine FadeRoutine(float to);
   vk::Routine DelayedPark();
+  // The screen that holds this as a member, and the canvas group on its own
+  // object: both live exactly as long as this.
   vk::Component* owner_ = nullptr;
   vk::ui::CanvasGroup* canvasGroup_ = nullptr;
   vk::RoutineId park_;
@@ -44,6 +46,9 @@ class UIPauseMenu : public vk::Component {
   VK_COMPONENT(UIPauseMenu)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   vk::GameObject* thisObj = nullptr;
   vk::ui::RectTransform* rectT = nullptr;
   vk::ui::CanvasGroup* canvasGroup = nullptr;

@@ -34,6 +34,7 @@ namespace td {
 
 struct Perk;
 
+// One perk button: the highlights are children of its own element.
 struct UIPerkItem : UIButton {
   int perkID = -1;
   vk::GameObject* selectHighlight = nullptr;       // "SelectHighlight"
@@ -69,6 +70,9 @@ class UIPerkMenu : public vk::Component {
   VK_COMPONENT(UIPerkMenu)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   bool manuallySetupItem = false;            // items placed in the scene with their perkID set there
   std::vector<UIPerkItem> perkItemList;      // the first is the scene's
   vk::GameObject* perkItemObj = nullptr;     // the scene's first item

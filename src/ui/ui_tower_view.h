@@ -38,6 +38,9 @@ class UITowerView : public vk::Component {
   VK_COMPONENT(UITowerView)
 
  public:
+  // Widgets below are parts of the interface tree this panel belongs to,
+  // set in the scene: the scene builds and unloads them with the panel and
+  // none is destroyed on its own, so plain pointers to them cannot dangle.
   vk::Transform* thisT = nullptr;
   vk::GameObject* thisObj = nullptr;
   vk::ui::CanvasGroup* canvasGroup = nullptr;

@@ -89,7 +89,7 @@ void ShootObject::AddCollisionSphere() {
 }
 
 void ShootObject::RemapReferences(const vk::CloneMap& map) {
-  shootPoint = map.MapTransform(shootPoint);
+  map.Remap(shootPoint);
   for (vk::LineRenderer*& l : lineList) l = map.Map(l);
 }
 
@@ -120,7 +120,7 @@ void ShootObject::Shoot(const AttackInstance& attack, vk::Transform* muzzle) {
   targetLife_ = t->lifeGeneration();
   targetPos = t->GetTargetT().position();
   hitThreshold = std::max(0.1f, t->hitThreshold);
-  shootPoint = muzzle;
+  shootPoint.Reset(muzzle ? muzzle->gameObject() : nullptr);
   if (muzzle) thisT->SetRotation(muzzle->rotation());
   ShootEffect();
   hit = false;
@@ -257,13 +257,13 @@ vk::Routine ShootObject::MissileSpeedRoutine() {
  */
 vk::Routine ShootObject::BeamRoutine() {
   const float start = vk::Time::time();
-  glm::vec3 muzzle = shootPoint ? shootPoint->position() : thisT->position();
+  glm::vec3 muzzle = shootPoint ? shootPoint->transform().position() : thisT->position();
   // The tower may be destroyed while its beam shows: the beam then stays
   // where the muzzle last was.
-  const vk::Handle<vk::GameObject> muzzleObj = shootPoint ? shootPoint->gameObject() : nullptr;
   while (!hit) {
     (void)FollowTarget();
-    if (muzzleObj && muzzleObj->activeInHierarchy()) muzzle = shootPoint->position();
+    if (const vk::GameObject* from = shootPoint.get(); from && from->activeInHierarchy())
+      muzzle = from->transform().position();
     const float d = glm::distance(muzzle, targetPos);
     const glm::vec3 end = muzzle + vk::Normalized(targetPos - muzzle) * (d - hitThreshold);
     for (vk::LineRenderer* l : lineList) {
@@ -347,7 +347,7 @@ constexpr float kFPSBeamReach = 9999;
  * hears about it and the shot goes back to the pool.
  */
 void ShootObject::ShootFPS(const AttackInstance& attack, vk::Transform* muzzle) {
-  shootPoint = muzzle;
+  shootPoint.Reset(muzzle ? muzzle->gameObject() : nullptr);
   if (muzzle) {
     thisT->SetPosition(muzzle->position());
     thisT->SetRotation(muzzle->rotation());

@@ -50,10 +50,13 @@ class ShootObject : public vk::Component, public vk::ContactListener {
   ShootObjectType_ type = ShootObjectType_::Projectile;
   float speed = 5;                       // world units per second
   float beamDuration = 0.5f;             // seconds a beam shows before it hits
-  vk::Transform* shootPoint = nullptr;   // the muzzle it left from
+  // The muzzle it left from: a part of the tower or weapon that fired, which
+  // may be sold, upgraded into another kind or left while the shot flies.
+  vk::Handle<vk::GameObject> shootPoint;
   bool hit = false;                      // landed; set once
   bool autoSearchLineRenderer = true;    // gather the hierarchy's lines into lineList at creation
-  std::vector<vk::LineRenderer*> lineList;
+  std::vector<vk::LineRenderer*> lineList;  // parts of the shot's own tree
+  // Effect templates (shared content, outliving any scene).
   vk::GameObject* shootEffect = nullptr; // at the muzzle when fired
   bool destroyShootEffect = true;
   float destroyShootDuration = 1.5f;     // seconds before it returns to the pool

@@ -30,7 +30,7 @@ class UnitTower;
 
 // A point of the tower that stands elsewhere from a level on.
 struct TowerLevelPlace {
-  vk::Transform* target = nullptr;  // the point that moves (a muzzle)
+  vk::Transform* target = nullptr;  // the point that moves (a muzzle), a part of the tower
   glm::vec3 position{0.0f};         // its position in its parent from that level on, world units
 };
 

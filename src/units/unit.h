@@ -66,6 +66,8 @@ class Unit : public vk::Component {
   float slowMultiplier = 1;
 
   vk::Handle<Unit> target;
+  // The unit's own parts (a copy's point at the copy's own, RemapReferences)
+  // and the animation driver on its own object: they live and die with it.
   vk::Transform* turretObject = nullptr;  // turns toward the target
   UnitAnimation* uAnimation = nullptr;
 
@@ -87,7 +89,7 @@ class Unit : public vk::Component {
 
   std::vector<UnitStat> stats;   // one per level
   int currentActiveStat = 0;
-  ShootObject* localShootObject = nullptr;  // the first level's shoot object, found at creation
+  ShootObject* localShootObject = nullptr;  // the first level's shoot object (a template), found at creation
 
   // ---- targeting and turrets
   TargetPriority_ targetPriority = TargetPriority_::Random;
@@ -107,7 +109,7 @@ class Unit : public vk::Component {
 
   std::vector<Slow> slowEffectList;
 
-  vk::GameObject* destroyedEffObj = nullptr;  // effect template spawned on death
+  vk::GameObject* destroyedEffObj = nullptr;  // effect template spawned on death (shared content)
   bool autoDestroyEff = true;
   float destroyEffDuration = 1;               // seconds before the effect returns to the pool
 

@@ -48,7 +48,7 @@ class UnitCreep : public Unit {
   std::vector<int> valueRscMin;          // reward lower bounds, per resource kind
   std::vector<int> valueRscMax;          // reward upper bounds (excluded), per resource kind
   int valueEnergyGain = 0;               // ability energy gained when it is destroyed
-  UnitCreep* spawnUponDestroyed = nullptr;  // creep template spawned when it is destroyed
+  UnitCreep* spawnUponDestroyed = nullptr;  // creep template spawned when it is destroyed (shared content)
   int spawnUponDestroyedCount = 0;
   float spawnUnitHPMultiplier = 0.5f;    // fraction of HP and shield each spawned creep gets
   vk::GameObject* destinationEffObj = nullptr;  // effect template spawned at the destination

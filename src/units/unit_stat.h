@@ -142,7 +142,7 @@ struct UnitStat {
   float buildDuration = 1;       // seconds to construct into this level
   float unBuildDuration = 1;     // seconds to deconstruct from this level when sold
 
-  ShootObject* shootObject = nullptr;    // projectile template fired at this level; shared content
+  ShootObject* shootObject = nullptr;    // projectile template fired at this level; shared content, never destroyed in play
   vk::GameObject* effectObject = nullptr; // effect template spawned when the tower acts; shared content
   bool autoDestroyEffect = true;         // return the effect copy to the pool by itself
   float effectDuration = 1.5f;           // seconds before that return

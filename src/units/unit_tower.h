@@ -54,6 +54,7 @@ class UnitTower : public Unit, public BuildableTower {
   bool canBeSold = true;
   bool disableFPS = false;                        // no first-person mode
   int FPSWeaponID = -1;                           // first-person weapon bound to it; -1 none
+  // Kinds and effects are templates, shared content that outlives the scene.
   std::vector<UnitTower*> nextLevelTowerList;     // kinds it can turn into after its last level
   UnitTower* prevLevelTower = nullptr;            // kind it upgrades from (content only)
   std::vector<int> value;                         // listed price of every level gone through, per resource

@@ -29,11 +29,13 @@ class UnitCreep;
 
 // One group of creeps of a wave.
 struct SubWave {
+  // A template, shared content that outlives the scene, and its component.
   vk::GameObject* unit = nullptr;  // creep template to spawn
   UnitCreep* unitC = nullptr;      // its creep component; found when the sub-wave starts
   int count = 1;                   // number of creeps
   float interval = 1;              // seconds between two creeps
   float delay = 0;                 // seconds from the start of the wave to the first creep
+  // A path of the level: paths are placed with it and stay as long as it.
   PathTD* path = nullptr;          // path to follow; none means the manager's default path
   float overrideHP = -1;           // above 0: replaces the creep's defaultHP
   float overrideShield = -1;       // above 0: replaces the creep's defaultShield

@@ -62,7 +62,7 @@ struct WaveGenerator {
   float waveSpacingTimeMax = 5;     // ... and at most
   ProceduralVariable subWaveCount{1, 4};
   ProceduralVariable unitCount{5, 50};  // creeps in the whole wave
-  std::vector<PathTD*> pathList;        // paths the groups may take
+  std::vector<PathTD*> pathList;        // paths the groups may take: the level's, there as long as it
   bool utiliseAllPath = true;           // prefer a path no earlier group of the wave took
   std::vector<ProceduralVariable> rscSettingList;  // reward per resource kind
   std::vector<ProceduralUnitSetting> unitSettingList;
