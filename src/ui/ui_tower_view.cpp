@@ -21,6 +21,7 @@
 #include "ui/ui.h"
 #include "ui/ui_main_control.h"
 #include "ui/ui_message.h"
+#include "ui/tower_text.h"
 #include "ui/ui_screens.h"
 #include "units/unit_tower.h"
 
@@ -185,7 +186,7 @@ void UITowerView::UpdateDisplay() {
   if (!t) return;
   if (lbTowerName) lbTowerName->SetText(t->unitName);
   if (lbTowerLevel) lbTowerLevel->SetText("lvl" + std::to_string(t->GetLevel()));
-  if (lbTowerDesp1) lbTowerDesp1->SetText(t->GetDespStats());
+  if (lbTowerDesp1) lbTowerDesp1->SetText(TowerStatsText(*t));
   if (lbTowerDesp2) lbTowerDesp2->SetText(t->desp);
   if (sliderDrection) sliderDrection->SetValueWithoutNotify(t->dirScanAngle);
   if (directionControlObj) directionControlObj->SetActive(t->directionalTargeting);

@@ -7,23 +7,17 @@
 #include "core/object_pool.h"
 #include "core/resource_manager.h"
 #include "core/velkin.h"
-#include "paths/build_manager.h"
 #include "paths/indicator_control.h"
 #include "paths/platform_td.h"
-#include "platform/camera.h"
 #include "platform/game_object.h"
-#include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/log.h"
 #include "platform/mathf.h"
 #include "platform/mesh_renderer.h"
-#include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/transform.h"
-#include "platform/ui/event_system.h"
-#include "units/attack_instance.h"
 #include "units/unit_attack.h"
-#include "units/unit_index.h"
+#include "units/tower_kinds.h"
 #include "units/unit_turret.h"
 
 namespace td {
@@ -33,8 +27,6 @@ namespace {
 // Where a sample of the build bar waits, far above every map, until a drag
 // or a preview brings it onto a tile.
 const glm::vec3 kSampleTowerParked(0.0f, 99999.0f, 0.0f);
-// Seconds of game time between a mine's looks at the ground around it.
-constexpr double kMineCheckInterval = 0.1;
 
 }  // namespace
 
@@ -93,29 +85,7 @@ void UnitTower::InitTower(int ID) {
   FitLevelLists();
   value = stats[std::size_t(currentActiveStat)].cost;
 
-  switch (type) {
-    case TowerType_::Turret:
-      SetupTargetLayerMask();
-      StartRoutine(ScanForTargetRoutine(*this));
-      StartRoutine(TurretRoutine(*this));
-      break;
-    case TowerType_::AOE:
-      SetupTargetLayerMask();
-      StartRoutine(AOETowerRoutine());
-      break;
-    case TowerType_::Support:
-      maskTarget = Velkin::Mask(Velkin::GetLayerTower());
-      StartRoutine(SupportRoutine(*this));
-      break;
-    case TowerType_::Resource:
-      StartRoutine(ResourceTowerRoutine());
-      break;
-    case TowerType_::Mine:
-      StartRoutine(MineRoutine());
-      break;
-    case TowerType_::Block:
-      break;
-  }
+  StartKindRoutines(*this);
 }
 
 void UnitTower::SetPlatform(PlatformTD* platform, NodeTD* node) {
@@ -314,83 +284,6 @@ void UnitTower::SetAsSampleTower(UnitTower* src) {
 
 void UnitTower::SetAsSampleTower(BuildableTower* kind) { SetAsSampleTower(dynamic_cast<UnitTower*>(kind)); }
 
-namespace {
-// The pointer is over the interface (a picture that blocks it).
-bool PointerOnUI(int pointerID) {
-  vk::ui::EventSystem* es = vk::ui::EventSystem::current();
-  return es && es->IsPointerOverGameObject(pointerID < 0 ? vk::ui::kMousePointer : pointerID);
-}
-}  // namespace
-
-/*
- * Placement by drag and drop. The sample follows the pointer tile by tile
- * over the platforms (and rests on whatever the pointer is over elsewhere),
- * showing the build tile's status, until the player commits or gives up:
- * the primary button going down (or the finger lifting) builds its template
- * where it stands, unless the pointer is over the interface; Escape, the
- * secondary button or a cancel end it without building. A refused build is
- * shown to the player as a game message.
- */
-vk::Routine UnitTower::DragNDropRoutine(int pointerID) {
-  IndicatorControl::ShowTowerRangeIndicator(*this);  // the sample is selected, showing its range
-  co_await vk::NextFrame();
-  Velkin::OnDragNDrop(true);
-  inDragNDropRoutine = true;
-  // A finger that lifts is over nothing any more: the interface it was
-  // lifted from is the one it was over the frame before.
-  bool wasOnUI = false;
-  // The mouse button that started the drag, still held: letting it go over
-  // the world places the tower (a drag and drop); letting it go over the
-  // interface leaves the tower following the pointer until the next click.
-  bool heldFromStart = pointerID < 0 && vk::Input::instance && vk::Input::instance->GetMouseButton(0);
-  while (inDragNDropRoutine) {
-    const vk::Input* in = vk::Input::instance;
-    if (in && in->GetKeyDown(vk::Key::Escape)) break;
-    const glm::vec3 pointer = pointerID < 0 ? glm::vec3(in ? in->mousePosition() : glm::vec2(0.0f), 0.0f)
-                                            : Velkin::GetTouchPosition(pointerID);
-    const BuildInfo info = BuildManager::CheckBuildPoint(pointer, prefabID);
-    PlaceSample(info, pointer);
-    IndicatorControl::SetBuildTileIndicator(info);
-    const bool onUI = PointerOnUI(pointerID) || (pointerID >= 0 && wasOnUI);
-    wasOnUI = PointerOnUI(pointerID);
-    bool released = false;
-    if (heldFromStart && in && in->GetMouseButtonUp(0)) {
-      heldFromStart = false;
-      released = !onUI;
-    }
-    const bool commit = pointerID < 0 ? in && (in->GetMouseButtonDown(0) || released) : Velkin::IsTouchEnding(pointerID);
-    if (commit) {
-      if (!onUI && srcTower) {
-        const std::string msg = BuildManager::BuildTower_(*srcTower, &info);
-        if (!msg.empty()) Velkin::OnGameMessage(msg);
-      }
-      break;
-    }
-    if (pointerID < 0 && in && in->GetMouseButtonDown(1)) break;
-    co_await vk::NextFrame();
-  }
-  inDragNDropRoutine = false;
-  Velkin::OnDragNDrop(false);
-  IndicatorControl::SetDragNDropPhase(false);
-  gameObject()->SetActive(false);  // ends this routine: nothing may follow
-}
-
-// On a build tile the sample stands on it, turned like its platform; off
-// the platforms it rests where the pointer's ray meets anything, or hangs 30
-// units along the ray when it meets nothing.
-void UnitTower::PlaceSample(const BuildInfo& info, glm::vec3 pointer) {
-  if (info.status != TileStatus_::NoPlatform) {
-    const glm::quat rot = info.platform ? info.platform->transform().rotation() : glm::quat(1, 0, 0, 0);
-    transform().SetPositionAndRotation(info.position, rot);
-    return;
-  }
-  const vk::Camera* cam = vk::Camera::main();
-  if (!cam) return;
-  const vk::Ray ray = cam->ScreenPointToRay(pointer);
-  vk::RaycastHit hit;
-  transform().SetPosition(vk::Physics::Raycast(ray, hit) ? hit.point : ray.GetPoint(30));
-}
-
 // ============================================================ death
 
 void UnitTower::Destroyed(float) {
@@ -423,133 +316,6 @@ void UnitTower::IterateTargetPriority(int step) {
 void UnitTower::ChangeScanAngle(int angle) {
   ChangeUnitScanAngle(*this, angle);
   GameControl::ReportTowers();
-}
-
-// ============================================================ kind routines
-
-vk::Routine UnitTower::WaitWhileStunnedOrBuilding() {
-  while (stunned || IsInConstruction()) co_await vk::NextFrame();
-}
-
-// Pulses every cooldown on every live creep in range, and shows its effect
-// also when the pulse finds nobody.
-vk::Routine UnitTower::AOETowerRoutine() {
-  while (true) {
-    co_await vk::WaitSeconds(GetCooldown());
-    co_await WaitWhileStunnedOrBuilding();
-    UnitIndex::Lease lists;
-    std::vector<Unit*>& hit = lists.units();
-    UnitsInRange(transform().position(), GetRange(), 0, maskTarget, hit);
-    for (Unit* u : hit) {
-      AttackInstance attack(this, u);
-      attack.Process();
-      u->ApplyEffect(attack);
-    }
-    SpawnEffectObject();
-  }
-}
-
-// Pays the level's listed amounts every cooldown, raised by the general
-// resource-gain perks and those of resource towers; the list itself never
-// changes.
-vk::Routine UnitTower::ResourceTowerRoutine() {
-  while (true) {
-    co_await vk::WaitSeconds(GetCooldown());
-    co_await WaitWhileStunnedOrBuilding();
-    SpawnEffectObject();
-    ResourceManager::GainResource(GetResourceGain(), &TowerPerks::RscTowerGain(), true);
-  }
-}
-
-/*
- * A mine watches the ground within its range and, when anything walks in,
- * blasts every ground creep within its area radius and is gone. Flying
- * creeps pass over it whatever its target mode.
- */
-vk::Routine UnitTower::MineRoutine() {
-  const LayerMask ground = Velkin::Mask(Velkin::GetLayerCreep());
-  while (true) {
-    co_await vk::WaitSeconds(kMineCheckInterval);
-    if (destroyed || IsInConstruction()) continue;
-    UnitIndex::Lease lists;
-    std::vector<Unit*>& hit = lists.units();
-    UnitsInRange(transform().position(), GetRange(), 0, ground, hit);
-    if (hit.empty()) continue;
-    UnitsInRange(transform().position(), GetAOERadius(), 0, ground, hit);
-    for (Unit* u : hit) {
-      AttackInstance attack(this, u);
-      attack.Process();
-      u->ApplyEffect(attack);
-    }
-    SpawnEffectObject();
-    Destroyed(0);
-    co_return;
-  }
-}
-
-// ============================================================ description
-
-namespace {
-std::string Pct(float fraction) { return vk::FormatFixed(fraction * 100, 0); }
-}  // namespace
-
-std::string UnitTower::GetDespStats() const {
-  const UnitStat& s = stats[std::size_t(currentActiveStat)];
-  if (s.useCustomDesp) return s.desp;
-  std::string text;
-  switch (type) {
-    case TowerType_::Turret:
-    case TowerType_::AOE:
-    case TowerType_::Mine: {
-      const float mn = GetDamageMin(), mx = GetDamageMax();
-      if (mx > 0) {
-        if (mn == mx)
-          text += "Damage:\t\t " + vk::FormatFixed(mx, 0);
-        else
-          text += "Damage:\t\t " + vk::FormatFixed(mn, 0) + "-" + vk::FormatFixed(mx, 0);
-      }
-      if (GetAOERadius() > 0) text += " (AOE)";
-      if (type != TowerType_::Mine && GetCooldown() > 0) text += "\nCooldown:\t " + vk::FormatFixed(GetCooldown(), 1) + "s";
-      if (!text.empty()) text += "\n";
-      if (GetCritChance() > 0) text += "\n" + Pct(GetCritChance()) + "% Chance to score critical hit";
-      const Stun stun = GetStun();
-      if (stun.IsValid()) text += "\n" + Pct(stun.chance) + "% Chance to stuns target";
-      const Slow slow = GetSlow();
-      if (slow.IsValid()) text += "\nSlows target for " + vk::FormatFixed(slow.duration, 1) + " seconds";
-      const Dot dot = GetDot();
-      if (dot.GetTotalDamage() > 0)
-        text += "\nDamage target by " + vk::FormatFixed(dot.GetTotalDamage(), 0) + " over " +
-                vk::FormatFixed(dot.duration, 0) + "s";
-      if (DamageShieldOnly()) text += "\nDamage target's shield only";
-      if (GetShieldBreak() > 0) text += "\n" + Pct(GetShieldBreak()) + "% Chance to break shield";
-      if (GetShieldPierce() > 0) text += "\n" + Pct(GetShieldPierce()) + "% Chance to pierce shield";
-      const InstantKill ik = GetInstantKill();
-      if (ik.IsValid()) text += "\n" + Pct(ik.chance) + "% Chance to kill target instantly";
-      break;
-    }
-    case TowerType_::Support: {
-      const td::Buff& b = s.buff;
-      if (b.damageBuff > 0) text += "Damage Buff: " + Pct(b.damageBuff) + "%";
-      if (b.cooldownBuff > 0) text += "\nCooldown Buff: " + Pct(b.cooldownBuff) + "%";
-      if (b.rangeBuff > 0) text += "\nRange Buff: " + Pct(b.rangeBuff) + "%";
-      if (b.criticalBuff > 0) text += "\nCritical Buff: " + Pct(b.criticalBuff) + "%";
-      if (b.hitBuff > 0) text += "\nHit Buff: " + Pct(b.hitBuff) + "%";
-      if (b.dodgeBuff > 0) text += "\nDodge Buff: " + Pct(b.dodgeBuff) + "%";
-      if (!text.empty()) text += "\n";
-      if (b.regenHP > 0) {
-        float amount = b.regenHP, period = 1;
-        if (b.regenHP < 1) {
-          amount = 1;
-          period = 1 / b.regenHP;
-        }
-        text += "\nRegen " + vk::FormatFixed(amount, 0) + "HP every " + vk::FormatFixed(period, 0) + "s";
-      }
-      break;
-    }
-    case TowerType_::Resource: text = "Regenerate resource overtime"; break;
-    case TowerType_::Block: break;
-  }
-  return text;
 }
 
 // ============================================================ designer-set fields

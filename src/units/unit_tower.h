@@ -27,7 +27,6 @@ namespace td {
 
 class PlatformTD;
 struct NodeTD;
-struct BuildInfo;
 
 enum class TowerType_ { Turret = 0, AOE = 1, Support = 2, Resource = 3, Mine = 4, Block = 5 };
 enum class TargetMode_ { Hybrid = 0, Air = 1, Ground = 2 };
@@ -129,9 +128,13 @@ class UnitTower : public Unit, public BuildableTower {
   void SetAsSampleTower(BuildableTower* kind) override;
   // The sample follows the pointer (the mouse for a negative pointerID, else
   // that finger) tile by tile and builds its template where it stands when
-  // the primary button goes down or the finger lifts.
-  vk::Routine DragNDropRoutine(int pointerID);
-  void StartDragNDrop(int pointerID) override { StartRoutine(DragNDropRoutine(pointerID)); }
+  // the primary button goes down or the finger lifts. The interface plugs
+  // the routine in (ui/tower_placement.cpp); without it nothing is placed.
+  using PlacementRoutine = vk::Routine (*)(UnitTower& sample, int pointerID);
+  static inline PlacementRoutine placementRoutine = nullptr;
+  void StartDragNDrop(int pointerID) override {
+    if (placementRoutine) StartRoutine(placementRoutine(*this, pointerID));
+  }
   // Ends a running placement at its next frame.
   void ExitDragNDrop() override { inDragNDropRoutine = false; }
   [[nodiscard]] bool InDragNDrop() const override { return inDragNDropRoutine; }
@@ -149,8 +152,6 @@ class UnitTower : public Unit, public BuildableTower {
   [[nodiscard]] bool DirectionalTargeting() const override { return directionalTargeting; }
   [[nodiscard]] float DirScanAngle() const override { return dirScanAngle; }
 
-  [[nodiscard]] std::string GetDespStats() const;
-
   // ---- death
   void Destroyed(float delay = 0) override;
   // Takes the tower off its node and out of play; a second call does nothing.
@@ -164,11 +165,6 @@ class UnitTower : public Unit, public BuildableTower {
   void SetRenderersVisible(bool on);
   void SpawnTimedEffect(vk::GameObject* effect, bool autoReturn, float duration);
   vk::Routine Building(bool isUpgrade, float duration, bool reverse);
-  vk::Routine AOETowerRoutine();
-  vk::Routine ResourceTowerRoutine();
-  vk::Routine MineRoutine();
-  vk::Routine WaitWhileStunnedOrBuilding();
-  void PlaceSample(const BuildInfo& info, glm::vec3 pointer);
 
   bool removed_ = false;  // RemoveFromGame ran for this use of the tower
   vk::RoutineId building_;  // the construction or teardown under way; a new one replaces it

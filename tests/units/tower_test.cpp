@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "ui/tower_text.h"
 #include "core/perk_bonus.h"
 #include "units/unit_perks.h"
 
@@ -316,7 +317,7 @@ TEST_F(TowerTest, DescriptionsReadAsThePanelShowsThem) {
   gun.dot = Dot(3, 1, 2);
   gun.shieldPierce = 0.25f;
   UnitTower* t = Tower(TowerType_::Turret, {gun});
-  EXPECT_EQ(t->GetDespStats(),
+  EXPECT_EQ(TowerStatsText(*t),
             "Damage:\t\t 4-6 (AOE)\nCooldown:\t 1.3s\n"
             "\n15% Chance to score critical hit\n10% Chance to stuns target\nSlows target for 2.5 seconds"
             "\nDamage target by 6 over 3s\n25% Chance to pierce shield");
@@ -326,13 +327,13 @@ TEST_F(TowerTest, DescriptionsReadAsThePanelShowsThem) {
   aura.buff.rangeBuff = 0.1f;
   aura.buff.regenHP = 0.5f;
   UnitTower* support = Tower(TowerType_::Support, {aura});
-  EXPECT_EQ(support->GetDespStats(), "Damage Buff: 20%\nRange Buff: 10%\n\nRegen 1HP every 2s");
+  EXPECT_EQ(TowerStatsText(*support), "Damage Buff: 20%\nRange Buff: 10%\n\nRegen 1HP every 2s");
 
-  EXPECT_EQ(Tower(TowerType_::Resource, {Level(0)})->GetDespStats(), "Regenerate resource overtime");
+  EXPECT_EQ(TowerStatsText(*Tower(TowerType_::Resource, {Level(0)})), "Regenerate resource overtime");
   UnitStat custom = Level(0);
   custom.useCustomDesp = true;
   custom.desp = "Hand written";
-  EXPECT_EQ(Tower(TowerType_::Turret, {custom})->GetDespStats(), "Hand written");
+  EXPECT_EQ(TowerStatsText(*Tower(TowerType_::Turret, {custom})), "Hand written");
 }
 
 TEST_F(TowerTest, PriorityCyclesAndPriceHelpersRound) {
