@@ -10,8 +10,13 @@
 #include "platform/ui/pointer_forwarder.h"
 #include "progress/demo_menu.h"
 #include "progress/test_script.h"
+#include "ui/ui_options.h"
 
 namespace td {
+
+// The map menu's Options button opens the interface's options panel.
+[[maybe_unused]] static const bool kOptionsPlugged =
+    (MenuAction::optionsPanel = {&UIOptions::InScene, &UIOptions::Show}, true);
 
 void MenuAction::Start() {
   auto* button = gameObject()->GetComponent<vk::ui::Button>();

@@ -21,9 +21,15 @@
 #include "platform/ui/text.h"
 #include "progress/score_ladders.h"
 #include "progress/score_manager.h"
+#include "ui/ui.h"
 #include "progress/score_reporter.h"
 
 namespace td {
+
+// Escape on an open leaderboards or achievements screen is the screen's:
+// the game's panels and the pause underneath leave it alone.
+[[maybe_unused]] static const bool kScoreScreenPlugged =
+    (UI::scoreScreenOpen = &ScoreScreen::IsOpen, true);
 
 namespace {
 

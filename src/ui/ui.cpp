@@ -7,7 +7,6 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
-#include "progress/score_screens.h"
 
 #include <string>
 #include <vector>
@@ -36,7 +35,7 @@ vk::GameObject* UI::GetHoveredUIElement(glm::vec2 cursorPos) {
 }
 
 bool UI::EscapeTakenAbove() {
-  if (ScoreScreen::IsOpen() || vk::services::ads().showing()) return true;
+  if ((scoreScreenOpen && scoreScreenOpen()) || vk::services::ads().showing()) return true;
   const vk::Input* in = vk::Input::instance;
   return in && in->KeyDownTaken(vk::Key::Escape);
 }

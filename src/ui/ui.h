@@ -36,6 +36,9 @@ class UI {
   // this frame's Escape: that press is theirs, and the game's own panels
   // and the pause leave it alone.
   [[nodiscard]] static bool EscapeTakenAbove();
+  // Whether a full-game screen of the menus above the interface (the
+  // leaderboards or achievements) is open; they fill this in at start-up.
+  static inline bool (*scoreScreenOpen)() = nullptr;
 };
 
 // Forwards pointer enter, exit, down and up over its element to the

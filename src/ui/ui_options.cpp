@@ -8,7 +8,6 @@
 #include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/run_report.h"
-#include "progress/menu_action.h"
 #include "ui/ui.h"
 #include "ui/panel_buttons.h"
 #include "platform/ui/button.h"
@@ -74,10 +73,6 @@ void UIOptions::Hide() {
 }
 bool UIOptions::IsOn() { return instance && instance->isOn_; }
 bool UIOptions::InScene() { return bool(instance); }
-
-// The map menu's Options button opens this panel through the menu's hook.
-[[maybe_unused]] static const bool kOptionsPlugged =
-    (MenuAction::optionsPanel = {&UIOptions::InScene, &UIOptions::Show}, true);
 
 void UIOptions::Show_() {
   // What the store holds now: another screen may have changed a setting.
