@@ -17,6 +17,8 @@
 #include <glm/mat3x3.hpp>
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace vk::ui {
 
@@ -26,6 +28,13 @@ bool InterfaceTypesRegistered() noexcept;
 
 namespace {
 
+// Every enabled canvas, wherever it is; CollectCanvases picks the roots of
+// the live scenes from it.
+std::vector<Canvas*>& EnabledCanvases() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+
 std::uint64_t gLayoutGeneration = 1;
 bool gKeepLayouts = true;
 
@@ -33,13 +42,14 @@ bool gKeepLayouts = true;
 
 // Adds go and its branch in tree order, with the interface components of
 // each object found once.
-void AddBranch(CanvasTree& t, GameObject* go, std::uint32_t parent) {
+void AddBranch(CanvasTree& t, GameObject* go, std::uint32_t parent, std::uint32_t sibling) {
   const auto index = std::uint32_t(t.nodes.size());
   t.nodes.emplace_back();
   {
     CanvasNode& n = t.nodes.back();
     n.go = go;
     n.parent = parent;
+    n.sibling = sibling;
     n.componentCount = std::uint32_t(go->components().size());
     n.childCount = std::uint32_t(go->transform().children().size());
     n.firstGraphic = std::uint32_t(t.graphics.size());
@@ -55,7 +65,8 @@ void AddBranch(CanvasTree& t, GameObject* go, std::uint32_t parent) {
     n.graphicCount = std::uint32_t(t.graphics.size()) - n.firstGraphic;
     n.layoutCount = std::uint32_t(t.layouts.size()) - n.firstLayout;
   }
-  for (Transform* ch : go->transform().children()) AddBranch(t, ch->gameObject(), index);
+  std::uint32_t k = 0;
+  for (Transform* ch : go->transform().children()) AddBranch(t, ch->gameObject(), index, k++);
   t.nodes[index].end = std::uint32_t(t.nodes.size());
 }
 
@@ -63,27 +74,20 @@ void BuildTree(CanvasTree& t, GameObject* root) {
   t.nodes.clear();
   t.graphics.clear();
   t.layouts.clear();
-  AddBranch(t, root, 0);
+  AddBranch(t, root, 0, 0);
   t.builtAtGone = GoneEpoch();
 }
 
-// True while the object still has the components and children the tree
-// was made with (the children checked one by one, in order).
-bool SameShape(const CanvasTree& t, std::uint32_t i) {
-  const CanvasNode& n = t.nodes[i];
-  const auto& kids = n.go->transform().children();
-  if (n.go->components().size() != n.componentCount || kids.size() != n.childCount) return false;
-  std::uint32_t c = i + 1;
-  for (const Transform* k : kids) {
-    if (k->gameObject() != t.nodes[c].go) return false;
-    c = t.nodes[c].end;
-  }
-  return true;
+// True while the object still has the components and as many children as
+// the tree was made with. With each visited child checked to stand at its
+// place among its parent's children, a pass sees any change of shape.
+bool SameCounts(const CanvasNode& n) {
+  return n.go->components().size() == n.componentCount && n.go->transform().children().size() == n.childCount;
 }
 
 // ---------------------------------------------------------------- layout
 
-bool SamePlacement(const CanvasNode& n, const Transform& tf, const RectTransform* rt) {
+inline bool SamePlacement(const CanvasNode& n, const Transform& tf, const RectTransform* rt) {
   if (n.localPos != tf.localPosition() || n.localRot != tf.localRotation() || n.localScale != tf.localScale())
     return false;
   if (!rt) return true;
@@ -189,21 +193,63 @@ void LayOutRoot(CanvasNode& n) {
   n.generation = gLayoutGeneration;
 }
 
-// Lets the layout groups of element i place its children, then lays the
-// active children out, branch by branch. False when the tree changed shape.
-bool LayOutBranch(CanvasTree& t, std::uint32_t i) {
-  if (!SameShape(t, i)) return false;
-  {
-    const CanvasNode& n = t.nodes[i];
-    for (std::uint32_t k = 0; k < n.layoutCount; ++k)
-      if (LayoutGroup* lg = t.layouts[n.firstLayout + k]; lg->enabled()) lg->Arrange();
+// Without a draw list: laying out only.
+struct NoDraw {};
+
+// What a canvas group and a mask on element i make of the state and clip
+// for it and what lies below it; with a draw list, its pictures are added
+// (an element is drawn as soon as it is laid out: drawing order is tree
+// order, and laying out later elements never moves earlier ones).
+template <typename Draw>
+void Visit(CanvasTree& t, std::uint32_t i, Draw& draw) {
+  CanvasNode& n = t.nodes[i];
+  if constexpr (!std::is_same_v<Draw, NoDraw>) {
+    GroupState state = i == 0 ? GroupState{} : t.nodes[n.parent].state;
+    Clip clip = i == 0 ? Clip{} : t.nodes[n.parent].clipBelow;
+    if (const CanvasGroup* cg = n.group; cg && cg->enabled()) {
+      if (cg->ignoreParentGroups) state = GroupState{};
+      state.alpha *= cg->alpha;
+      state.interactable = state.interactable && cg->interactable;
+      state.blocksRaycasts = state.blocksRaycasts && cg->blocksRaycasts;
+    }
+    n.state = state;
+    if (n.go->activeInHierarchy())
+      for (std::uint32_t k = 0; k < n.graphicCount; ++k)
+        if (Graphic* g = t.graphics[n.firstGraphic + k]; g->enabled()) draw(*g, state, clip, n);
+    if (const RectMask* m = n.mask; m && m->enabled() && n.rt) {
+      const glm::vec2* c = n.corners;
+      Rect r{glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])), glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
+      clip.rect = clip.enabled ? Intersect(clip.rect, r) : r;
+      clip.enabled = true;
+    }
+    n.clipBelow = clip;
   }
-  const std::uint32_t end = t.nodes[i].end;
-  for (std::uint32_t c = i + 1; c < end; c = t.nodes[c].end) {
-    CanvasNode& child = t.nodes[c];
-    if (!child.go->activeSelf()) continue;
-    LayOutChild(child, t.nodes[i]);
-    if (!LayOutBranch(t, c)) return false;
+  // Its layout groups place its children before they are laid out.
+  for (std::uint32_t k = 0; k < n.layoutCount; ++k)
+    if (LayoutGroup* lg = t.layouts[n.firstLayout + k]; lg->enabled()) lg->Arrange();
+}
+
+// Lays the tree out in tree order, skipping the branches of inactive
+// objects. False when the tree changed shape (the caller makes it again).
+template <typename Draw>
+bool LayOutTree(CanvasTree& t, Draw& draw) {
+  auto& nodes = t.nodes;
+  if (!SameCounts(nodes[0])) return false;
+  LayOutRoot(nodes[0]);
+  Visit(t, 0, draw);
+  for (std::uint32_t i = 1; i < nodes.size();) {
+    CanvasNode& n = nodes[i];
+    const CanvasNode& parent = nodes[n.parent];
+    const auto& kids = parent.go->transform().children();
+    if (n.sibling >= kids.size() || kids[n.sibling]->gameObject() != n.go) return false;
+    if (!n.go->activeSelf()) {
+      i = n.end;
+      continue;
+    }
+    if (!SameCounts(n)) return false;
+    LayOutChild(n, parent);
+    Visit(t, i, draw);
+    ++i;
   }
   return true;
 }
@@ -253,55 +299,90 @@ std::uint64_t LayoutGeneration() noexcept { return gLayoutGeneration; }
 
 Canvas::Canvas() : tree_(std::make_unique<CanvasTree>()) {}
 Canvas::Canvas(const Canvas& o) : Component(o), sortingOrder(o.sortingOrder), tree_(std::make_unique<CanvasTree>()) {}
-Canvas::~Canvas() = default;
+Canvas::~Canvas() {
+  auto& list = EnabledCanvases();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
 
 float Canvas::scaleFactor() const {
   const CanvasScaler* s = GetComponent<CanvasScaler>();
   return s && s->enabled() ? s->ComputedScaleFactor() : 1.0f;
 }
 
-void Canvas::UpdateLayout() {
-  GameObject* go = gameObject();
+namespace {
+
+// A root canvas covers the screen: its pivot at the screen's centre, one
+// unit scaled to the scaler's pixels. A canvas inside another one is
+// placed by its own rectangle like any element.
+void FitToScreen(Canvas& c) {
+  GameObject* go = c.gameObject();
   RectTransform* rt = go->GetComponent<RectTransform>();
   if (!rt) rt = go->AddComponent<RectTransform>();
-  // A root canvas covers the screen: its pivot at the screen's centre, one
-  // unit scaled to the scaler's pixels. A canvas inside another one is
-  // placed by its own rectangle like any element.
-  if (!rt->parentRect()) {
-    const float s = scaleFactor();
-    const glm::vec2 screen = glm::vec2(float(Screen::width()), float(Screen::height()));
-    rt->anchorMin = rt->anchorMax = glm::vec2(0.0f);
-    rt->pivot = glm::vec2(0.5f);
-    rt->sizeDelta = screen / s;
-    Transform& t = go->transform();
-    if (!go->parent()) {
-      t.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
-      t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-      t.SetLocalScale({s, s, 1.0f});
-    }
+  if (rt->parentRect()) return;
+  const float s = c.scaleFactor();
+  const glm::vec2 screen = glm::vec2(float(Screen::width()), float(Screen::height()));
+  rt->anchorMin = rt->anchorMax = glm::vec2(0.0f);
+  rt->pivot = glm::vec2(0.5f);
+  rt->sizeDelta = screen / s;
+  Transform& t = go->transform();
+  if (!go->parent()) {
+    t.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+    t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    t.SetLocalScale({s, s, 1.0f});
   }
-  // The tree as it stands: made again when something in it has gone, or
-  // when the walk finds an object with other children or components.
+}
+
+// Fits the canvas and lays its tree out (drawing it too, with a draw). The
+// tree is made again when something in it has gone, or when the pass finds
+// an object with other children or components.
+template <typename Draw>
+void LayOutCanvas(Canvas& c, Draw& draw, DrawList* list = nullptr) {
+  FitToScreen(c);
   if (!gKeepLayouts) ForgetLayouts();
-  CanvasTree& t = *tree_;
+  GameObject* go = c.gameObject();
+  CanvasTree& t = c.tree();
+  const DrawList::Mark before = list ? list->Here() : DrawList::Mark{};
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (t.nodes.empty() || t.nodes.front().go != go || t.builtAtGone != GoneEpoch()) BuildTree(t, go);
-    LayOutRoot(t.nodes.front());
-    if (LayOutBranch(t, 0)) return;
+    if (LayOutTree(t, draw)) return;
+    // What was drawn before the change was found is drawn again.
+    if (list) list->Rewind(before);
     t.nodes.clear();
   }
+}
+
+}  // namespace
+
+void Canvas::UpdateLayout() {
+  NoDraw none;
+  LayOutCanvas(*this, none);
+}
+
+void Canvas::OnEnable() { EnabledCanvases().push_back(this); }
+
+void Canvas::OnDisable() {
+  auto& list = EnabledCanvases();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void CollectCanvases(CanvasList& out) {
   (void)InterfaceTypesRegistered();
   out.count = 0;
-  for (Scene* scene : {SceneManager::active(), SceneManager::persistent()}) {
-    if (!scene) continue;
-    for (GameObject* r : scene->roots()) {
-      if (!r->activeInHierarchy()) continue;
-      Canvas* c = r->GetComponent<Canvas>();
-      if (c && c->enabled() && out.count < CanvasList::kCapacity) out.items[std::size_t(out.count++)] = c;
-    }
+  // In scene order: the active scene's roots, then the persistent scene's.
+  const Scene* scenes[2] = {SceneManager::active(), SceneManager::persistent()};
+  const auto rank = [&](const Canvas* c) {
+    return std::pair<int, std::uint64_t>(c->gameObject()->scene() == scenes[0] ? 0 : 1, c->gameObject()->rootOrder());
+  };
+  for (Canvas* c : EnabledCanvases()) {
+    const GameObject* go = c->gameObject();
+    if (!go || go->parent() || !go->activeInHierarchy() || !c->enabled()) continue;
+    if (go->GetComponent<Canvas>() != c) continue;  // an object's first canvas only
+    if (!go->scene() || (go->scene() != scenes[0] && go->scene() != scenes[1])) continue;
+    if (out.count >= CanvasList::kCapacity) break;
+    // Insertion in place: by scene, then by place among the roots.
+    int j = out.count++;
+    for (; j > 0 && rank(c) < rank(out.items[std::size_t(j - 1)]); --j) out.items[std::size_t(j)] = out.items[std::size_t(j - 1)];
+    out.items[std::size_t(j)] = c;
   }
   // Stable insertion sort: few canvases, and no scratch buffer to allocate.
   for (int i = 1; i < out.count; ++i)
@@ -322,18 +403,16 @@ void BuildDrawList(DrawList& list) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     Font* font = resources::DefaultFont();
     const std::uint64_t generation = font ? font->generation() : 0;
-    for (Canvas* c : canvases) {
-      c->UpdateLayout();
-      WalkPictures(c->tree(), [&](Graphic& g, const GroupState& state, const Clip& clip, const CanvasNode& n) {
-        if (state.alpha <= 0.0f) return;
-        DrawContext ctx{&list, state.alpha, n.pixelScale, clip};
-        if (n.rt) {  // a picture's rectangle is its object's
-          ctx.corners = n.corners;
-          ctx.size = n.size;
-        }
-        g.Populate(ctx);
-      });
-    }
+    auto draw = [&](Graphic& g, const GroupState& state, const Clip& clip, const CanvasNode& n) {
+      if (state.alpha <= 0.0f) return;
+      DrawContext ctx{&list, state.alpha, n.pixelScale, clip};
+      if (n.rt) {  // a picture's rectangle is its object's
+        ctx.corners = n.corners;
+        ctx.size = n.size;
+      }
+      g.Populate(ctx);
+    };
+    for (Canvas* c : canvases) LayOutCanvas(*c, draw, &list);
     // The atlas started over half way: the earlier texts point at cleared
     // space, so draw the frame once more against the fresh atlas.
     if (!font || font->generation() == generation) break;

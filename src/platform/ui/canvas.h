@@ -41,6 +41,9 @@ class Canvas : public Component {
   // that only moved is moved, not laid out again.
   void UpdateLayout();
 
+  void OnEnable() override;
+  void OnDisable() override;
+
   // The canvas' elements in tree order, as the last layout pass found them
   // (the drawing and the pointers' hit tests walk it).
   [[nodiscard]] CanvasTree& tree() const { return *tree_; }

@@ -47,6 +47,7 @@ struct CanvasNode {
   std::uint32_t firstGraphic = 0, graphicCount = 0;
   std::uint32_t firstLayout = 0, layoutCount = 0;
   std::uint32_t childCount = 0, componentCount = 0;
+  std::uint32_t sibling = 0;  // its place among its parent's children
 
   // What the rectangle was made from.
   std::uint64_t generation = 0;  // 0: never laid out

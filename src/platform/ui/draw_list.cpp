@@ -29,6 +29,17 @@ void DrawList::Clear() noexcept {
   batches_.clear();
 }
 
+DrawList::Mark DrawList::Here() const noexcept {
+  return {vertices_.size(), indices_.size(), batches_.size(), batches_.empty() ? 0u : batches_.back().indexCount};
+}
+
+void DrawList::Rewind(const Mark& m) noexcept {
+  vertices_.resize(m.vertices);
+  indices_.resize(m.indices);
+  batches_.resize(m.batches);
+  if (!batches_.empty()) batches_.back().indexCount = m.lastBatchIndices;
+}
+
 // Continues the last batch when texture and clip match, otherwise opens a
 // new one: drawing order is kept, and neighbours of one kind share a draw.
 UiBatch& DrawList::BatchFor(const Texture* texture, const Clip& clip) {

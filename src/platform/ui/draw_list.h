@@ -55,6 +55,15 @@ class DrawList {
   void AddFan(const Texture* texture, std::span<const glm::vec2> points, std::span<const glm::vec2> uvs,
               glm::vec4 color, const Clip& clip);
 
+  // Where the list stands, to go back to it (what was added since is taken
+  // away again).
+  struct Mark {
+    std::size_t vertices = 0, indices = 0, batches = 0;
+    std::uint32_t lastBatchIndices = 0;
+  };
+  [[nodiscard]] Mark Here() const noexcept;
+  void Rewind(const Mark& m) noexcept;
+
   [[nodiscard]] const std::vector<UiVertex>& vertices() const noexcept { return vertices_; }
   [[nodiscard]] const std::vector<std::uint32_t>& indices() const noexcept { return indices_; }
   [[nodiscard]] const std::vector<UiBatch>& batches() const noexcept { return batches_; }

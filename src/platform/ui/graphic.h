@@ -7,6 +7,8 @@
 
 #include <glm/vec4.hpp>
 
+#include <cstdint>
+
 namespace vk::ui {
 
 class RectTransform;
