@@ -114,6 +114,7 @@ struct Battle {
   std::vector<td::Unit*> creeps;
   std::vector<glm::vec3> homes;
   int frame = 0;
+  bool walking = true;  // off: the creeps stand (their bars stay; the texts still rise)
 
   Battle() {
     vk::log::SetEcho(false);
@@ -153,6 +154,7 @@ struct Battle {
   }
   // The creeps walk: each a small circle of its own, a different phase each.
   void Walk() {
+    if (!walking) return;
     ++frame;
     for (std::size_t i = 0; i < creeps.size(); ++i) {
       const float a = float(frame) * 0.05f + float(i);
@@ -203,10 +205,24 @@ void BM_HUDBattleFrameRelayout(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The same two with the creeps standing still.
+void BM_HUDStillFrame(benchmark::State& state) {
+  TheBattle().walking = false;
+  BM_HUDBattleFrame(state);
+  TheBattle().walking = true;
+}
+void BM_HUDStillFrameRelayout(benchmark::State& state) {
+  TheBattle().walking = false;
+  BM_HUDBattleFrameRelayout(state);
+  TheBattle().walking = true;
+}
+
 BENCHMARK(BM_InterfaceFrame)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_InterfaceFrameRelayout)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HUDBattleFrame)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HUDBattleFrameRelayout)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HUDStillFrame)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HUDStillFrameRelayout)->Repetitions(3)->ReportAggregatesOnly(true);
 
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
@@ -260,6 +276,9 @@ int main(int argc, char** argv) {
   const double hudRelayout = reporter.itemsPerSecond["BM_HUDBattleFrameRelayout"];
   fmt::print("figure: hud_bars = {}, hud_floating_texts = {}\n", b.Bars(), b.FloatingTexts());
   if (hudRelayout > 0) fmt::print("figure: hud_frame_vs_relayout = {:.2f} (goal 3)\n", hud / hudRelayout);
+  const double still = reporter.itemsPerSecond["BM_HUDStillFrame"];
+  const double stillRelayout = reporter.itemsPerSecond["BM_HUDStillFrameRelayout"];
+  if (stillRelayout > 0) fmt::print("figure: hud_frame_vs_relayout_creeps_standing = {:.2f}\n", still / stillRelayout);
   fmt::print("figure: hud_allocs_per_frame = {:.2f} (goal 0)\n", battleAllocs);
   vk::Engine::Shutdown();
   return 0;
