@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/registry.h"
 #include "core/object_pool.h"
 #include "core/text_overlay.h"
@@ -367,6 +369,11 @@ ShootObject* Unit::GetShootObject() const {
 vk::GameObject* Unit::GetEffectObject() const { return Level().effectObject; }
 const std::vector<int>& Unit::GetResourceGain() const { return Level().rscGain; }
 const UnitStat& Unit::GetBaseStats() const { return stats.empty() ? NoStat() : stats.front(); }
+
+void Unit::UpdateScanRotation() {
+  dirScanRot = transform().rotation();
+  if (isTower) dirScanRot = dirScanRot * glm::angleAxis(glm::radians(dirScanAngle), glm::vec3(0, 1, 0));
+}
 
 vk::Transform& Unit::GetTargetT() const { return targetPoint ? *targetPoint : transform(); }
 glm::vec3 Unit::GetTextOverlayPos() const { return GetTargetT().position() + glm::vec3(0, 0.05f, 0); }

@@ -248,6 +248,16 @@ class Unit : public vk::Component {
   // its earlier life tells them apart by this number.
   [[nodiscard]] std::uint32_t lifeGeneration() const noexcept { return lifeGeneration_; }
   [[nodiscard]] Unit* GetTarget() const { return target.get(); }
+  // A new target: the turret is not yet aimed at it, whatever it was aimed
+  // at before. The one place a scan sets a target.
+  void SetTarget(Unit* t) {
+    target.Reset(t);
+    targetInLOS = false;
+  }
+  // The scan cone's rotation for the unit's facing now: a tower's turned
+  // by dirScanAngle about the vertical axis, a creep's straight ahead. The
+  // one place that follows dirScanAngle into dirScanRot.
+  void UpdateScanRotation();
   [[nodiscard]] LayerMask GetTargetMask() const { return maskTarget; }
   [[nodiscard]] const std::string& GetDespGeneral() const { return desp; }
 

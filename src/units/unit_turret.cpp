@@ -64,8 +64,7 @@ void Scan(Unit& u, std::vector<Unit*>& inRange, std::vector<TargetCandidate>& ca
   const glm::vec3 pos = u.transform().position();
 
   if (u.directionalTargeting) {
-    u.dirScanRot = u.transform().rotation();
-    if (u.isTower) u.dirScanRot = u.dirScanRot * TurretYaw(u.dirScanAngle);
+    u.UpdateScanRotation();
     if (u.scanDirT) u.scanDirT->SetRotation(u.dirScanRot);
   }
 
@@ -91,8 +90,7 @@ void Scan(Unit& u, std::vector<Unit*>& inRange, std::vector<TargetCandidate>& ca
     candidates.push_back({glm::distance(pos, c->transform().position()), c->HP, c->GetDistFromDestination()});
   const int pick = ChooseTarget(TargetPriority_(int(u.targetPriority)), candidates);
   if (pick < 0) return;
-  u.target = inRange[std::size_t(pick)];
-  u.targetInLOS = false;
+  u.SetTarget(inRange[std::size_t(pick)]);
 }
 
 }  // namespace
@@ -226,7 +224,7 @@ void AimTurret(Unit& u) {
 
 void ChangeUnitScanAngle(Unit& u, int angle) {
   u.dirScanAngle = float(angle);
-  u.dirScanRot = u.transform().rotation() * TurretYaw(u.dirScanAngle);
+  u.UpdateScanRotation();
   if (u.turretObject && !u.target) u.turretObject->SetLocalRotation(TurretYaw(u.dirScanAngle));
 }
 
