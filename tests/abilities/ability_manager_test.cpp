@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "abilities/ability_indicator.h"
+#include "paths/indicator_control.h"
 #include "ability_fixture.h"
 #include "platform/particle_system.h"
 
@@ -235,6 +236,9 @@ TEST_F(AbilityTest, ThePlayerAimsWithTheMarkerAndAClickFiresWhereItPoints) {
   ASSERT_EQ(AbilityManager::SelectAbility(0), "");
   Frames(3);
   EXPECT_TRUE(AbilityManager::IsSelectingTarget());
+  // The building side's cursor tile stays put while the target is picked.
+  ASSERT_NE(IndicatorControl::abilityHoldsPointer, nullptr);
+  EXPECT_TRUE(IndicatorControl::abilityHoldsPointer());
   EXPECT_EQ(ev.selecting, (std::vector<bool>{true}));
   Push(vk::InputEvent::MouseMoveTo(Over({10, 0, 5})));
   Frame();
@@ -251,6 +255,7 @@ TEST_F(AbilityTest, ThePlayerAimsWithTheMarkerAndAClickFiresWhereItPoints) {
   ClickAt({10, 0, 5});
   Frames(2);
   EXPECT_FALSE(AbilityManager::IsSelectingTarget());
+  EXPECT_FALSE(IndicatorControl::abilityHoldsPointer());
   EXPECT_FALSE(copy->activeSelf());
   EXPECT_FALSE(copyGlow->isPlaying());
   EXPECT_EQ(ev.selecting, (std::vector<bool>{true, false}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fps/fps_control.h"
+#include "paths/indicator_control.h"
 #include "fps_fixture.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -155,6 +156,9 @@ TEST_F(FirstPerson, TheViewFliesInOverTheTowerAndBackOut) {
   UnitTower* lancer = GunTower(2);
   FPSControl::Show(*lancer);
   EXPECT_TRUE(FPSControl::IsInFPSMode());
+  // The building side's cursor tile stays put while the gun is in hand.
+  ASSERT_NE(IndicatorControl::fpsHoldsPointer, nullptr);
+  EXPECT_TRUE(IndicatorControl::fpsHoldsPointer());
   EXPECT_EQ(modes_, std::vector<bool>{true});
   EXPECT_FALSE(input_.cursorVisible());
   EXPECT_EQ(Held(*c), std::vector<std::string>{"Rail Carbine"});
@@ -175,6 +179,7 @@ TEST_F(FirstPerson, TheViewFliesInOverTheTowerAndBackOut) {
 
   FPSControl::Hide();
   EXPECT_FALSE(FPSControl::IsInFPSMode());
+  EXPECT_FALSE(IndicatorControl::fpsHoldsPointer());
   EXPECT_TRUE(input_.cursorVisible());
   EXPECT_FALSE(FPSControl::EnableInput());
   Frames(65);
