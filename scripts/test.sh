@@ -18,8 +18,10 @@ cmake --preset release >/dev/null
 cmake --build --preset release -- -j"$jobs"
 (cd build/release && ctest -j"$jobs" --timeout 300)
 # And each binary whole, its tests one after another in one process (about
-# 45 s of CPU); the hundred-wave run, which shares nothing, stays with ctest.
-JOBS="$jobs" ./scripts/run_whole.sh build/release 'EndlessRun.*'
+# 45 s of CPU); the hundred-wave run, which shares nothing, stays with ctest,
+# and so do the recorded games, each a run of the executable of its own.
+JOBS="$jobs" ./scripts/run_whole.sh build/release \
+  'EndlessRun.*:RecordAndReplay.*:EveryMap/CommittedRecording.*:ReportPage.*:ReplayWindow.*'
 
 echo "== sanitizer build (address + undefined)"
 # Mesa and EGL leak a little of their own at exit: drawing tests run in the
