@@ -18,6 +18,7 @@
 
 #include "app/demo_scene.h"
 #include "app/record_replay.h"
+#include "autoplay/autoplay.h"
 #include "progress/map_table.h"
 #include "replay/report_page.h"
 #include "progress/score_table.h"
@@ -160,6 +161,11 @@ void AddFlags(CLI::App& cli, Options& opt) {
   cli.add_option("--replay", opt.replay, "play a recorded game back on the virtual clock and stop at the first wave whose state differs")
       ->check(CLI::ExistingFile);
   cli.add_option("--report", opt.report, "write the run's balance report page (charts per wave) to this HTML file");
+  cli.add_option("--autoplay", opt.autoplay,
+                 "the bot plays the map through the game's input: plain (the reference strategy, the default) or varied")
+      ->expected(0, 1)
+      ->default_str("plain")
+      ->check(CLI::IsMember({"plain", "varied"}));
 }
 
 int Run(const Options& given) {
@@ -214,15 +220,20 @@ int Run(const Options& given) {
                  script.errors().size() == 1 ? "" : "s");
     return 2;
   }
+  // The autoplay bot looks at the screen and answers with input of its own.
+  std::unique_ptr<td::autoplay::Bot> bot;
+  if (td::autoplay::Strategy strategy{}; !opt.autoplay.empty() && td::autoplay::ParseStrategy(opt.autoplay, &strategy))
+    bot = std::make_unique<td::autoplay::Bot>(strategy);
   // The game's input: sources push events, each frame starts by reading
-  // them (after the script's commands due this frame).
+  // them (after the script's commands and the bot's input due this frame).
   vk::Input input;
   vk::Input::instance = &input;
   recordReplay.Attach(input, script, seed, opt.headless);
   std::unique_ptr<td::RunReportPage> reportPage;
   if (!opt.report.empty()) reportPage = std::make_unique<td::RunReportPage>();
-  vk::Engine::AddHook(vk::EnginePhase::BeginFrame, [&input, &script] {
+  vk::Engine::AddHook(vk::EnginePhase::BeginFrame, [&input, &script, &bot] {
     script.Update(input, static_cast<long>(vk::Time::frameCount()), vk::Time::realtimeD());
+    if (bot) bot->Update(input, static_cast<long>(vk::Time::frameCount()));
     input.BeginFrame(static_cast<float>(vk::Time::unscaledDeltaTime()));
   });
 
@@ -294,6 +305,7 @@ int Run(const Options& given) {
   vk::run_report::SetInt("fixedSteps", vk::Time::fixedStepCount());
   vk::run_report::SetNumber("simSeconds", std::round(vk::Time::timeD() * 1e6) / 1e6);
   vk::run_report::SetString("scene", sceneName);
+  if (bot) bot->Report();
   vk::Engine::Shutdown();
   if (opt.headless) vk::run_report::SetRaw("sounds", recorder.CountsJson());
   vk::Input::instance = nullptr;

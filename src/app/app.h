@@ -33,6 +33,7 @@ struct Options {
   std::string record;      // --record FILE: write the game down as it is played
   std::string replay;      // --replay FILE: play a recorded game back and check it
   std::string report;      // --report FILE.html: the run's balance report page
+  std::string autoplay;    // --autoplay plain|varied; empty: nobody plays but the player
 };
 
 void AddFlags(CLI::App& cli, Options& opt);
