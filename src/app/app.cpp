@@ -162,10 +162,11 @@ void AddFlags(CLI::App& cli, Options& opt) {
       ->check(CLI::ExistingFile);
   cli.add_option("--report", opt.report, "write the run's balance report page (charts per wave) to this HTML file");
   cli.add_option("--autoplay", opt.autoplay,
-                 "the bot plays the map through the game's input: plain (the reference strategy, the default) or varied")
+                 "the bot plays the map through the game's input: plain (the reference strategy, the default), "
+                 "varied, or idle (watches only)")
       ->expected(0, 1)
       ->default_str("plain")
-      ->check(CLI::IsMember({"plain", "varied"}));
+      ->check(CLI::IsMember({"plain", "varied", "idle"}));
 }
 
 int Run(const Options& given) {

@@ -39,13 +39,22 @@ bool ParseStrategy(std::string_view name, Strategy* out) {
     *out = Strategy::Plain;
   } else if (name == "varied") {
     *out = Strategy::Varied;
+  } else if (name == "idle") {
+    *out = Strategy::Idle;
   } else {
     return false;
   }
   return true;
 }
 
-std::string_view StrategyName(Strategy s) { return s == Strategy::Plain ? "plain" : "varied"; }
+std::string_view StrategyName(Strategy s) {
+  switch (s) {
+    case Strategy::Plain: return "plain";
+    case Strategy::Varied: return "varied";
+    case Strategy::Idle: return "idle";
+  }
+  return "plain";
+}
 
 namespace {
 
@@ -137,6 +146,9 @@ struct Bot::Impl {
 
   std::vector<vk::Handle<UnitTower>> noUpgrade;  // towers the bot could not reach
   int builds = 0, upgrades = 0, failures = 0, actions = 0;
+  // Life as the HUD showed it last frame, and every life lost since the
+  // level began (what got through, before any life won back).
+  int lastLife = -1, lifeLost = 0;
 
   explicit Impl(Strategy s) : strategy(s) {}
 
@@ -173,11 +185,15 @@ void Bot::Update(vk::Input& input, long frame) { impl_->Update(input, frame); }
 
 void Bot::Report() const {
   const Impl& b = *impl_;
+  // The last frame's loss (the one that ends a lost game) comes after the
+  // bot last looked.
+  int lifeLost = b.lifeLost;
+  if (b.game && b.lastLife > GameControl::GetPlayerLife()) lifeLost += b.lastLife - GameControl::GetPlayerLife();
   vk::run_report::SetRaw(
       "autoplay", fmt::format("{{\"strategy\":\"{}\",\"actions\":{},\"builds\":{},\"upgrades\":{},\"failed\":{},"
-                              "\"clicks\":{},\"keys\":{}}}",
+                              "\"clicks\":{},\"keys\":{},\"lifeLost\":{}}}",
                               StrategyName(b.strategy), b.actions, b.builds, b.upgrades, b.failures,
-                              b.hands.clicks(), b.hands.keys()));
+                              b.hands.clicks(), b.hands.keys(), lifeLost));
 }
 
 void Bot::Impl::Update(vk::Input& input, long f) {
@@ -185,7 +201,12 @@ void Bot::Impl::Update(vk::Input& input, long f) {
   hands.SetFrame(f);
   GameControl* gc = GameControl::instance.get();
   if (gc && !game.Refers(gc)) StartLevel(gc);
-  if (gc && !GameControl::IsGameOver() && frame >= readyAt) {
+  if (gc) {
+    const int life = GameControl::GetPlayerLife();
+    if (lastLife >= 0 && life < lastLife) lifeLost += lastLife - life;
+    lastLife = life;
+  }
+  if (gc && strategy != Strategy::Idle && !GameControl::IsGameOver() && frame >= readyAt) {
     if (!mapped) MapLevel();
     Play();
   }
@@ -204,7 +225,9 @@ void Bot::Impl::StartLevel(GameControl* gc) {
   nextRound = 0;
   actionsLeft = 0;
   readyAt = frame + kSettleFrames;
-  hands.Wheel(kZoomOutNotches);
+  lastLife = -1;
+  lifeLost = 0;
+  if (strategy != Strategy::Idle) hands.Wheel(kZoomOutNotches);
 }
 
 // ============================================================ the map

@@ -16,7 +16,8 @@
 // second of game time; it never sells, never calls a wave early and never
 // touches abilities, perks, first person or the store. `Varied` plays like
 // a broader player: a mix of tower kinds, level-3 branches, the ability bar
-// and the perk menu.
+// and the perk menu. `Idle` only watches: the baseline of a player who
+// builds nothing, with the same account of the game at the end.
 #pragma once
 
 #include <memory>
@@ -28,9 +29,9 @@ class Input;
 
 namespace td::autoplay {
 
-enum class Strategy { Plain, Varied };
+enum class Strategy { Plain, Varied, Idle };
 
-// "plain" or "varied"; false for any other name.
+// "plain", "varied" or "idle"; false for any other name.
 [[nodiscard]] bool ParseStrategy(std::string_view name, Strategy* out);
 [[nodiscard]] std::string_view StrategyName(Strategy s);
 
