@@ -3,6 +3,8 @@
 #include "autoplay/autoplay_plan.h"
 #include "autoplay/coverage.h"
 #include "autoplay/screen_hands.h"
+#include "abilities/ability_manager.h"
+#include "abilities/perk_manager.h"
 #include "camera_audio/camera_control.h"
 #include "core/game_control.h"
 #include "core/resource_manager.h"
@@ -15,9 +17,14 @@
 #include "platform/run_report.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "ui/ui_ability_button.h"
 #include "ui/ui_build_button.h"
+#include "ui/ui_hud.h"
+#include "ui/ui_perk_menu.h"
 #include "ui/ui_main_control.h"
 #include "ui/ui_tower_view.h"
+#include "units/unit_creep.h"
+#include "waves/spawn_manager.h"
 #include "units/unit_tower.h"
 
 #include <fmt/format.h>
@@ -66,6 +73,22 @@ constexpr int kTopLevel = 3;                // Sentry Guns are taken this far
 constexpr float kReach = 7.5f;              // a level-1 Sentry Gun's range: the coverage radius
 constexpr float kSampleStep = 0.5f;         // route sampling step of the coverage
 constexpr const char* kSentryGun = "Sentry Gun";
+
+// ---- the varied strategy's mix: towers of each kind it keeps beside its
+// Sentry Guns, and the kinds its level-3 towers branch into
+constexpr const char* kMortarPit = "Mortar Pit";
+constexpr const char* kTeslaCoil = "Tesla Coil";
+constexpr const char* kSalvageYard = "Salvage Yard";
+constexpr float kMortarsPerSentry = 0.5f;
+constexpr float kTeslasPerSentry = 0.25f;
+constexpr int kSalvageYards = 1;
+constexpr float kClusterRadius = 4.0f;   // creeps this close count as one group for an ability
+constexpr float kCreepClickHeight = 0.5f;
+constexpr double kCastEvery = 3.0;      // seconds of game time between two abilities, at least
+// Perks are a long-term sink: only a standing defence buys them, and only
+// with the coins a tower and its upgrade would still leave over.
+constexpr int kTowersBeforePerks = 10;
+constexpr int kCoinsKeptBesidePerks = 150;
 
 // ---- how the hands work the screen
 constexpr int kSettleFrames = 60;        // the camera zooms out before the first action
@@ -119,6 +142,7 @@ struct Tile {
   vk::Handle<PlatformTD> platform;
   float coverage = 0;
   bool skip = false;  // the build bar offered no Sentry Gun here, or the camera cannot show it
+  std::vector<int> refused;  // build bar buttons of other kinds that did not build here
 };
 
 // ============================================================ the bot
@@ -137,6 +161,12 @@ struct Bot::Impl {
   int sentryButton = -1;  // the Sentry Gun's place in the build bar
   int sentryPrefab = -1;
   std::vector<int> sentryCost;
+  // The build bar's kinds by name: their place in the bar and their price.
+  struct Kind {
+    int button = -1, prefab = -1;
+    std::vector<int> cost;
+  };
+  [[nodiscard]] Kind KindNamed(const char* name) const;
 
   // Pacing: the second of game time the next round of actions is due, and
   // the actions left in this round.
@@ -145,7 +175,9 @@ struct Bot::Impl {
   std::optional<Action> current;
 
   std::vector<vk::Handle<UnitTower>> noUpgrade;  // towers the bot could not reach
-  int builds = 0, upgrades = 0, failures = 0, actions = 0;
+  int builds = 0, upgrades = 0, failures = 0, actions = 0, casts = 0, perks = 0;
+  std::vector<int> perksTried;  // perks the bot set out to buy once
+  double nextCast = 0;          // game time the next ability may be cast
   // Life as the HUD showed it last frame, and every life lost since the
   // level began (what got through, before any life won back).
   int lastLife = -1, lifeLost = 0;
@@ -158,6 +190,9 @@ struct Bot::Impl {
   void Play();
   bool Advance();
   std::optional<Action> DecidePlain();
+  std::optional<Action> DecideVaried();
+  std::optional<Action> DecideUpgradeOrBuild(bool branches);
+  [[nodiscard]] std::optional<Action> BuildForMix(const std::vector<UnitTower*>& towers);
 
   // ---- reading the screen
   [[nodiscard]] bool TileFree(const Tile& t, const std::vector<UnitTower*>& towers) const;
@@ -167,12 +202,15 @@ struct Bot::Impl {
   // ---- actions
   Action Build(int tile, int button);
   Action Upgrade(UnitTower& tower, int branch);
+  Action Cast(int ability);
+  Action BuyPerk(int perkID);
 
   // ---- steps
   Step Wait(int frames);
   Step WaitUntil(std::function<bool()> ready, int frames);
   Step Reveal(glm::vec3 world);
   Step ClickMap(glm::vec3 world);
+  Step ClickCreeps(bool onAUnit);
   Step ClickButton(std::function<vk::GameObject*()> element);
   Step Do(std::function<void()> what);
   Step CloseTowerPanel();
@@ -191,9 +229,9 @@ void Bot::Report() const {
   if (b.game && b.lastLife > GameControl::GetPlayerLife()) lifeLost += b.lastLife - GameControl::GetPlayerLife();
   vk::run_report::SetRaw(
       "autoplay", fmt::format("{{\"strategy\":\"{}\",\"actions\":{},\"builds\":{},\"upgrades\":{},\"failed\":{},"
-                              "\"clicks\":{},\"keys\":{},\"lifeLost\":{}}}",
-                              StrategyName(b.strategy), b.actions, b.builds, b.upgrades, b.failures,
-                              b.hands.clicks(), b.hands.keys(), lifeLost));
+                              "\"casts\":{},\"perks\":{},\"clicks\":{},\"keys\":{},\"lifeLost\":{}}}",
+                              StrategyName(b.strategy), b.actions, b.builds, b.upgrades, b.failures, b.casts,
+                              b.perks, b.hands.clicks(), b.hands.keys(), lifeLost));
 }
 
 void Bot::Impl::Update(vk::Input& input, long f) {
@@ -221,6 +259,8 @@ void Bot::Impl::StartLevel(GameControl* gc) {
   tiles.clear();
   routes.clear();
   noUpgrade.clear();
+  perksTried.clear();
+  nextCast = 0;
   current.reset();
   nextRound = 0;
   actionsLeft = 0;
@@ -288,7 +328,7 @@ void Bot::Impl::MapLevel() {
           const NodeTD* n = p->GetNearestNode(at);
           if (!n || Ground2(n->pos, at) > 0.09f * g * g) continue;
         }
-        all.push_back({at, p, CoverageAt(at), false});
+        all.push_back({at, p, CoverageAt(at), false, {}});
       }
     }
   }
@@ -348,7 +388,7 @@ void Bot::Impl::Play() {
     actionsLeft = kActionsPerSecond;
   }
   while (actionsLeft > 0 && !current) {
-    std::optional<Action> next = DecidePlain();
+    std::optional<Action> next = strategy == Strategy::Varied ? DecideVaried() : DecidePlain();
     if (!next) {
       actionsLeft = 0;
       break;
@@ -387,7 +427,12 @@ bool Bot::Impl::Advance() {
 // otherwise, it builds a Sentry Gun on the best free tile. The towers a map
 // starts with are the player's like any other: they count, and they are
 // upgraded by the same rule.
-std::optional<Action> Bot::Impl::DecidePlain() {
+std::optional<Action> Bot::Impl::DecidePlain() { return DecideUpgradeOrBuild(false); }
+
+// The upgrade rule of the plain strategy; with `branches`, a level-3 tower
+// that offers next kinds counts as upgradable too (after every lower one),
+// and the build that follows keeps the varied strategy's mix of kinds.
+std::optional<Action> Bot::Impl::DecideUpgradeOrBuild(bool branches) {
   if (sentryButton < 0) return std::nullopt;
   const std::vector<UnitTower*> towers = PlayerTowers();
   const int tile = BestFreeTile(towers);
@@ -395,8 +440,8 @@ std::optional<Action> Bot::Impl::DecidePlain() {
   UnitTower* pick = nullptr;
   float pickCover = 0;
   for (UnitTower* t : towers) {
-    if (t->GetLevel() >= kTopLevel || t->IsInConstruction()) continue;
-    if (t->ReadyToBeUpgrade() == 0) continue;
+    if (t->IsInConstruction() || t->ReadyToBeUpgrade() == 0) continue;
+    if (t->GetLevel() >= kTopLevel && !(branches && t->nextLevelTowerList.size() > 0)) continue;
     if (std::any_of(noUpgrade.begin(), noUpgrade.end(), [t](const auto& h) { return h.Refers(t); })) continue;
     const float c = CoverageAt(t->transform().position());
     if (!pick || t->GetLevel() < pick->GetLevel() || (t->GetLevel() == pick->GetLevel() && c > pickCover)) {
@@ -413,7 +458,102 @@ std::optional<Action> Bot::Impl::DecidePlain() {
       return std::nullopt;  // the gears are there: wait for the coins
     }
   }
+  if (branches) return BuildForMix(towers);
   if (tile >= 0 && Affords(sentryCost)) return Build(tile, sentryButton);
+  return std::nullopt;
+}
+
+Bot::Impl::Kind Bot::Impl::KindNamed(const char* name) const {
+  Kind k;
+  const std::vector<BuildableTower*> kinds = BuildManager::GetTowerList();
+  for (int i = 0; i < int(kinds.size()); ++i) {
+    const auto* u = dynamic_cast<const UnitTower*>(kinds[std::size_t(i)]);
+    if (!u || u->unitName != name) continue;
+    k.button = i;
+    k.prefab = u->GetPrefabID();
+    const auto* sample = dynamic_cast<const UnitTower*>(BuildManager::GetSampleTower(i));
+    k.cost = sample ? sample->GetCost() : u->GetCost();
+    break;
+  }
+  return k;
+}
+
+// ============================================================ the varied strategy
+
+// A player who uses more of the game: an ability on the biggest group of
+// creeps on screen whenever one is ready (one every few seconds at most),
+// a perk from the perk menu once ten towers stand and the coins run over,
+// then the plain
+// upgrade rule with level-3 branches, and builds that keep Mortar Pits,
+// Tesla Coils and a Salvage Yard beside the Sentry Guns.
+std::optional<Action> Bot::Impl::DecideVaried() {
+  const double now = vk::Time::timeD();
+  if (now >= nextCast && SpawnManager::GetActiveUnitCount() > 0) {
+    const std::deque<Ability>& list = AbilityManager::GetAbilityList();
+    const UIAbilityButton* bar = UIAbilityButton::GetInstance();
+    for (int i = 0; bar && i < int(list.size()) && i < int(bar->buttonList.size()); ++i) {
+      if (!list[std::size_t(i)].IsAvailable().empty()) continue;
+      nextCast = now + kCastEvery;
+      return Cast(i);
+    }
+  }
+  if (PerkManager::IsOn() && UIPerkMenu::InScene() && int(PlayerTowers().size()) >= kTowersBeforePerks) {
+    for (const Perk& p : PerkManager::GetPerkList()) {
+      if (PerkManager::IsPerkPurchased(p.ID) || !PerkManager::IsPerkAvailable(p.ID).empty()) continue;
+      if (std::find(perksTried.begin(), perksTried.end(), p.ID) != perksTried.end() || !Affords(p.cost)) continue;
+      if (Amount(0) - CostOf(p.cost, 0) < kCoinsKeptBesidePerks) continue;
+      perksTried.push_back(p.ID);
+      return BuyPerk(p.ID);
+    }
+  }
+  return DecideUpgradeOrBuild(true);
+}
+
+// The kind the mix lacks most that the best free tile takes and the bot
+// can pay for; a Sentry Gun otherwise. A Salvage Yard shoots nothing, so it
+// goes on the free tile that sees the least road.
+std::optional<Action> Bot::Impl::BuildForMix(const std::vector<UnitTower*>& towers) {
+  const int best = BestFreeTile(towers);
+  if (best < 0) return std::nullopt;
+  int sentries = 0, mortars = 0, teslas = 0, yards = 0;
+  for (const UnitTower* t : towers) {
+    const std::string& n = t->unitName;
+    sentries += n == kSentryGun;
+    mortars += n == kMortarPit;
+    teslas += n == kTeslaCoil;
+    yards += n == kSalvageYard;
+  }
+  auto offered = [this](int tile, const Kind& k) {
+    const Tile& t = tiles[std::size_t(tile)];
+    const PlatformTD* p = t.platform.get();
+    return k.button >= 0 && p &&
+           std::find(p->availableTowerIDList.begin(), p->availableTowerIDList.end(), k.prefab) !=
+               p->availableTowerIDList.end() &&
+           std::find(t.refused.begin(), t.refused.end(), k.button) == t.refused.end();
+  };
+  if (yards < kSalvageYards && SpawnManager::GetCurrentWaveID() >= 0) {
+    const Kind yard = KindNamed(kSalvageYard);
+    for (int i = int(tiles.size()) - 1; i >= 0; --i) {
+      if (!TileFree(tiles[std::size_t(i)], towers) || !offered(i, yard)) continue;
+      if (Affords(yard.cost)) return Build(i, yard.button);
+      break;
+    }
+  }
+  const struct {
+    const char* name;
+    float lack;
+  } wants[] = {{kMortarPit, kMortarsPerSentry * float(sentries) - float(mortars)},
+               {kTeslaCoil, kTeslasPerSentry * float(sentries) - float(teslas)}};
+  const auto* want = std::max_element(std::begin(wants), std::end(wants),
+                                      [](const auto& a, const auto& b) { return a.lack < b.lack; });
+  if (want->lack >= 1.0f) {
+    const Kind k = KindNamed(want->name);
+    if (offered(best, k)) {
+      if (Affords(k.cost)) return Build(best, k.button);
+      return std::nullopt;  // saving up for it
+    }
+  }
+  if (Affords(sentryCost)) return Build(best, sentryButton);
   return std::nullopt;
 }
 
@@ -454,10 +594,15 @@ Action Bot::Impl::Build(int tileIndex, int button) {
       },
       kPanelFrames));
   a.steps.push_back(Do([this] { ++builds; }));
-  a.onFail = [this, tileIndex, pressed, at] {
-    vk::Log("autoplay: no {} went up on the tile at ({:.2f}, {:.2f}){}", kSentryGun, at.x, at.z,
-            *pressed ? "" : "; the bot leaves that tile out");
-    if (!*pressed) tiles[std::size_t(tileIndex)].skip = true;
+  a.onFail = [this, tileIndex, pressed, at, button] {
+    const bool sentry = button == sentryButton;
+    vk::Log("autoplay: no tower went up on the tile at ({:.2f}, {:.2f}){}", at.x, at.z,
+            *pressed ? "" : sentry ? "; the bot leaves that tile out" : "; the bot builds another kind there");
+    if (*pressed) return;
+    if (sentry)
+      tiles[std::size_t(tileIndex)].skip = true;
+    else
+      tiles[std::size_t(tileIndex)].refused.push_back(button);
   };
   return a;
 }
@@ -493,6 +638,65 @@ Action Bot::Impl::Upgrade(UnitTower& tower, int branch) {
     vk::Log("autoplay: the tower at ({:.2f}, {:.2f}) was not upgraded; the bot leaves it as it is", at.x, at.z);
     noUpgrade.push_back(h);
     if (UIMainControl::IsTowerPanelOn()) hands.Press(vk::Key::Escape);
+  };
+  return a;
+}
+
+// Press the ability's button in the bar; when it asks for a target, click
+// the biggest group of creeps on screen (or the creep at its middle, for an
+// ability aimed at one unit) and see the bar stop waiting.
+Action Bot::Impl::Cast(int ability) {
+  const std::deque<Ability>& list = AbilityManager::GetAbilityList();
+  const bool aimed = list[std::size_t(ability)].requireTargetSelection;
+  const bool onAUnit = list[std::size_t(ability)].singleUnitTargeting;
+  Action a;
+  a.steps.push_back(ClickButton([ability]() -> vk::GameObject* {
+    const UIAbilityButton* bar = UIAbilityButton::GetInstance();
+    return bar && ability < int(bar->buttonList.size()) ? bar->buttonList[std::size_t(ability)].rootObj : nullptr;
+  }));
+  if (aimed) {
+    a.steps.push_back(WaitUntil([] { return UIAbilityButton::IsSelectingTarget(); }, kPanelFrames));
+    a.steps.push_back(ClickCreeps(onAUnit));
+    a.steps.push_back(WaitUntil([] { return !UIAbilityButton::IsSelectingTarget(); }, kPanelFrames));
+  }
+  a.steps.push_back(Do([this] { ++casts; }));
+  a.onFail = [this] {
+    if (UIAbilityButton::IsSelectingTarget()) hands.Press(vk::Key::Escape);
+  };
+  return a;
+}
+
+// Open the perk menu from the HUD, pick the perk's item, press Purchase,
+// see it bought, close the menu.
+Action Bot::Impl::BuyPerk(int perkID) {
+  auto item = [perkID]() -> vk::GameObject* {
+    const UIPerkMenu* m = UIPerkMenu::instance.get();
+    if (!m) return nullptr;
+    for (const UIPerkItem& it : m->perkItemList)
+      if (it.perkID == perkID) return it.rootObj;
+    return nullptr;
+  };
+  auto menu = [](auto field) -> vk::GameObject* {
+    const UIPerkMenu* m = UIPerkMenu::instance.get();
+    return m ? m->*field : nullptr;
+  };
+  Action a;
+  a.steps.push_back(ClickButton([] {
+    const UIHUD* hud = UIHUD::GetInstance();
+    return hud ? hud->butPerkMenuObj : nullptr;
+  }));
+  a.steps.push_back(WaitUntil([item] { return UIPerkMenu::IsOn() && ClickableButtonPoint(item()).has_value(); },
+                              kPanelFrames * 2));
+  a.steps.push_back(ClickButton(item));
+  a.steps.push_back(Wait(2));
+  a.steps.push_back(ClickButton([menu] { return menu(&UIPerkMenu::butPurchaseObj); }));
+  a.steps.push_back(WaitUntil([perkID] { return PerkManager::IsPerkPurchased(perkID); }, kPanelFrames));
+  a.steps.push_back(Do([this] { ++perks; }));
+  a.steps.push_back(Wait(2));
+  a.steps.push_back(ClickButton([menu] { return menu(&UIPerkMenu::butCloseObj); }));
+  a.steps.push_back(WaitUntil([] { return UIMainControl::OpenScreen() == UIModal_::None; }, kPanelFrames * 2));
+  a.onFail = [this] {
+    if (UIPerkMenu::IsOn()) hands.Press(vk::Key::Escape);
   };
   return a;
 }
@@ -557,6 +761,33 @@ Step Bot::Impl::ClickMap(glm::vec3 world) {
     const std::optional<glm::vec2> p = ClickableMapPoint(world);
     if (!p) return Result::Failed;
     hands.Click(*p);
+    return Result::Done;
+  };
+}
+
+// A click on the biggest group of creeps that shows in the clickable part
+// of the screen: on the ground under them, or on the creep itself.
+Step Bot::Impl::ClickCreeps(bool onAUnit) {
+  return [this, onAUnit] {
+    std::vector<glm::vec3> at;
+    for (const UnitCreep* c : vk::FindObjectsOfType<UnitCreep>())
+      if (!c->IsDestroyed()) at.push_back(c->transform().position());
+    int best = -1, bestCount = 0;
+    std::optional<glm::vec2> bestPoint;
+    for (int i = 0; i < int(at.size()); ++i) {
+      const glm::vec3 p = at[std::size_t(i)] + glm::vec3(0, onAUnit ? kCreepClickHeight : 0.0f, 0);
+      const std::optional<glm::vec2> screen = ClickableMapPoint(p);
+      if (!screen) continue;
+      int count = 0;
+      for (const glm::vec3& q : at) count += Ground2(q, at[std::size_t(i)]) <= kClusterRadius * kClusterRadius;
+      if (count > bestCount) {
+        best = i;
+        bestCount = count;
+        bestPoint = screen;
+      }
+    }
+    if (best < 0) return Result::Failed;
+    hands.Click(*bestPoint);
     return Result::Done;
   };
 }
