@@ -510,7 +510,7 @@ std::optional<Action> Bot::Impl::DecideVaried() {
 }
 
 // The kind the mix lacks most that the best free tile takes and the bot
-// can pay for; a Sentry Gun otherwise. A Salvage Yard shoots nothing, so it
+// can pay for (no Mortar Pit in a maze); a Sentry Gun otherwise. A Salvage Yard shoots nothing, so it
 // goes on the free tile that sees the least road.
 std::optional<Action> Bot::Impl::BuildForMix(const std::vector<UnitTower*>& towers) {
   const int best = BestFreeTile(towers);
@@ -539,10 +539,14 @@ std::optional<Action> Bot::Impl::BuildForMix(const std::vector<UnitTower*>& towe
       break;
     }
   }
+  // Inside a maze the creeps pass right beside every tower, closer than a
+  // Mortar Pit's shells can land: Mortar Pits go on the pads beside the road.
+  const PlatformTD* bestPlatform = tiles[std::size_t(best)].platform.get();
+  const bool inMaze = bestPlatform && bestPlatform->IsWalkable();
   const struct {
     const char* name;
     float lack;
-  } wants[] = {{kMortarPit, kMortarsPerSentry * float(sentries) - float(mortars)},
+  } wants[] = {{kMortarPit, inMaze ? 0.0f : kMortarsPerSentry * float(sentries) - float(mortars)},
                {kTeslaCoil, kTeslasPerSentry * float(sentries) - float(teslas)}};
   const auto* want = std::max_element(std::begin(wants), std::end(wants),
                                       [](const auto& a, const auto& b) { return a.lack < b.lack; });

@@ -130,6 +130,18 @@ TEST(AutoplayBot, PlainBuildsInTheTouchLayoutToo) {
   EXPECT_GE(Number(bot.json, "clicks"), 3 * Number(bot.json, "builds")) << bot.json;
 }
 
+// The varied bot works the ability bar too: it presses an ability and
+// clicks the creeps it picks, and the bar takes the click as the target.
+TEST(AutoplayBot, VariedCastsAbilitiesFromTheBar) {
+  velkin_test::ScratchDir data("velkin-autoplay-varied");
+  const BotRun bot = Play(data.str(), "--autoplay varied", 3600);
+  ASSERT_EQ(bot.code, 0) << bot.json;
+  EXPECT_NE(bot.json.find("\"strategy\":\"varied\""), std::string::npos) << bot.json;
+  EXPECT_GE(Number(bot.json, "casts"), 1) << bot.json;
+  EXPECT_GE(Number(bot.json, "builds"), 3) << bot.json;
+  EXPECT_GE(Number(bot.json, "clicks"), 2 * (Number(bot.json, "casts") + Number(bot.json, "builds"))) << bot.json;
+}
+
 TEST(AutoplayBot, AnUnknownStrategyIsABadArgument) {
   velkin_test::ScratchDir data("velkin-autoplay-bad");
   EXPECT_EQ(Play(data.str(), "--autoplay clever", 10).code, 2);
