@@ -258,6 +258,8 @@ void Bot::Impl::StartLevel(GameControl* gc) {
   mapped = false;
   tiles.clear();
   routes.clear();
+  sentryButton = sentryPrefab = -1;
+  sentryCost.clear();
   noUpgrade.clear();
   perksTried.clear();
   nextCast = 0;
