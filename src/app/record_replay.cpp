@@ -64,8 +64,9 @@ int RecordReplay::Prepare(Options& opt) {
     return -1;
   }
   if (!replaying_) return -1;
-  if (!opt.script.empty()) {
-    std::fprintf(stderr, "velkin-td: --replay plays the recording's own input and script commands; leave --script out\n");
+  if (!opt.script.empty() || !opt.autoplay.empty()) {
+    std::fprintf(stderr, "velkin-td: --replay plays the recording's own input and script commands; leave %s out\n",
+                 opt.script.empty() ? "--autoplay" : "--script");
     return 2;
   }
   file_ = std::make_unique<vk::InputRecording>();

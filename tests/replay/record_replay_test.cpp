@@ -178,6 +178,26 @@ TEST(RecordAndReplay, StoredPerksAndScriptCommandsComeBackInTheReplay) {
   EXPECT_EQ(Field(play.report, "life"), Field(rec.report, "life"));
 }
 
+// A game the autoplay bot plays through the game's input records and
+// replays like a player's; the replay plays the bot's input, not the bot.
+TEST(RecordAndReplay, ABotGameRecordsAndReplays) {
+  velkin_test::ScratchDir scratch("velkin-replay");
+  const std::string file = (scratch.path() / "bot.rec").string();
+  const GameResult rec =
+      Game(scratch, "recorder", "--scene Sunny --seed 2 --frames 3000 --autoplay plain --record \"" + file + "\"");
+  ASSERT_EQ(rec.code, 0) << rec.err;
+  EXPECT_NE(Field(Field(rec.report, "autoplay"), "builds"), "0") << rec.report;
+  EXPECT_NE(Field(Field(rec.report, "recorded"), "events"), "0") << rec.report;
+  const GameResult play = Game(scratch, "player", "--replay \"" + file + "\"");
+  EXPECT_EQ(play.code, 0) << play.err;
+  EXPECT_EQ(Field(Field(play.report, "replay"), "diverged"), "false") << play.report;
+  for (const char* key : {"towers", "resources", "life", "wavesCleared"})
+    EXPECT_EQ(Field(play.report, key), Field(rec.report, key)) << key;
+  const GameResult both = Game(scratch, "player", "--replay \"" + file + "\" --autoplay plain");
+  EXPECT_EQ(both.code, 2);
+  EXPECT_NE(both.err.find("leave --autoplay out"), std::string::npos) << both.err;
+}
+
 // The committed recording of each map still plays as it was recorded.
 class CommittedRecording : public testing::TestWithParam<const char*> {};
 
