@@ -116,6 +116,26 @@ TEST(AutoplayBot, PlainPlaysTheOpeningThroughTheInterface) {
   EXPECT_EQ(idle.json.find("\"autoplay\""), std::string::npos) << idle.json;
 }
 
+// Everything the bot does is input in the game's one queue: a bot game
+// recorded with --record plays back from the recording alone, with no bot,
+// to the same state at every wave's end.
+TEST(AutoplayBot, ABotGameReplaysFromItsRecordedInput) {
+  velkin_test::ScratchDir dir("velkin-autoplay-record");
+  const std::string rec = dir.str() + "/bot.rec";
+  const BotRun bot = Play(dir.str() + "/data", "--autoplay --record \"" + rec + "\"", 6000);
+  ASSERT_EQ(bot.code, 0) << bot.json;
+  ASSERT_GE(Number(bot.json, "builds"), 3) << bot.json;
+  const velkin_test::CommandRun replay = velkin_test::RunCommand(
+      std::string("\"") + VELKIN_EXE + "\" --headless --data-dir \"" + dir.str() + "/replay\" --replay \"" + rec +
+      "\" 2>/dev/null");
+  const std::string j = LastLine(replay.out);
+  EXPECT_EQ(replay.code, 0) << j;
+  EXPECT_NE(j.find("\"diverged\":false"), std::string::npos) << j;
+  EXPECT_GE(Number(j, "matched"), 2) << j;
+  EXPECT_EQ(j.find("\"autoplay\""), std::string::npos) << j;
+  EXPECT_EQ(Number(j, "towersBuilt"), Number(bot.json, "towersBuilt")) << j;
+}
+
 // With the player's touch layout on, a build button only arms on the first
 // tap: the bot taps twice, and still builds the same opening.
 TEST(AutoplayBot, PlainBuildsInTheTouchLayoutToo) {
