@@ -4,7 +4,8 @@
 // Player store: writes per second through the store's write-behind (memory
 // at once, one transaction a second) against a commit per write straight
 // into SQLite (autocommit INSERT OR REPLACE, WAL, synchronous=FULL), both in
-// a temporary folder (TMPDIR picks the disk).
+// a temporary folder (TMPDIR picks the disk); and the time of one save
+// (commit and backup) against that one synced commit.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -164,10 +165,38 @@ void BM_SqliteCommitPerWrite(benchmark::State& state) {
   sqlite3_close(db);
 }
 
+// One save as the game makes it once a second: a changed key flushed, which
+// commits it (one synced transaction) and then refreshes the store's backup
+// copy. Against the single synced commit above, this is what the backup adds
+// to the frame that saves.
+void BM_StoreFlush(benchmark::State& state) {
+  TempDir dir;
+  const std::vector<std::string> keys = StoreKeys();
+  vk::PlayerStore store;
+  if (!store.Open(dir.path())) {
+    state.SkipWithError("the store did not open");
+    return;
+  }
+  for (int k = 0; k < kStoreKeys; ++k) store.SetInt(keys[static_cast<std::size_t>(k)], k);
+  store.Flush();
+  int i = 0;
+  for (auto _ : state) {
+    store.SetInt(keys[static_cast<std::size_t>(i % kStoreKeys)], i);
+    if (!store.Flush()) {
+      state.SkipWithError("the flush failed");
+      break;
+    }
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+  store.Close();
+}
+
 // Write-behind runs long enough to include several of its commits. Rates
 // are per second of real time: a synced commit mostly waits for the disk.
 BENCHMARK(BM_StoreWriteBehind)->MinTime(3.0)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SqliteCommitPerWrite)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreFlush)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------
 // Objects and routines
@@ -276,6 +305,12 @@ void PrintStoreFigures(const FigureReporter& reporter) {
     fmt::print("store: {:.0f} writes/s with write-behind, {:.0f} writes/s with a commit per write\n", behind,
                perWrite);
     fmt::print("figure: store_write_speedup = {:.1f} (goal 100)\n", behind / perWrite);
+  }
+  const double flushes = reporter.Rate("BM_StoreFlush/");
+  if (flushes > 0 && perWrite > 0) {
+    fmt::print("store: {:.0f} us per save (commit and backup), {:.0f} us per synced commit\n", 1e6 / flushes,
+               1e6 / perWrite);
+    fmt::print("figure: store_save_cost_vs_commit = {:.2f}\n", perWrite / flushes);
   }
 }
 

@@ -113,6 +113,7 @@ struct PlayerStore::Impl {
 
   std::string path;
   sqlite3* db = nullptr;
+  sqlite3* backup = nullptr;  // the backup copy beside the store, kept open
   Statement upsert, remove, begin, commit, rollback;
 
   ~Impl() { CloseDb(); }
@@ -145,6 +146,7 @@ struct PlayerStore::Impl {
     begin.Reset();
     commit.Reset();
     rollback.Reset();
+    CloseBackup();
     if (db) sqlite3_close(db);
     db = nullptr;
   }
@@ -258,39 +260,71 @@ struct PlayerStore::Impl {
 
   // ----------------------------------------------------------------------
   // The backup: a whole copy of the store beside it, refreshed after every
-  // clean open and every save, from which a damaged store is restored.
+  // clean open and every save that wrote something, from which a damaged
+  // store is restored. The copy stays open in write-ahead-log mode without
+  // a sync per refresh, so a save costs about one synced commit (a fresh,
+  // fully synced copy each time cost some fourteen). A game killed at any
+  // moment leaves the copy at its last refresh; a power cut may take it back
+  // a few refreshes (to its last checkpoint or close, which sync it), while
+  // the store itself, synced on every commit, keeps them all.
 
   static std::string BackupOf(const std::string& file) { return file + ".backup"; }
 
-  // Copies every page of `from` into the database file `to` (SQLite's
-  // backup, so the copy is a consistent store even if the game dies
-  // halfway: the half-made copy rolls back to the one before).
-  static int CopyStore(sqlite3* from, const std::string& to) {
-    sqlite3* dest = nullptr;
+  // Copies every page of `from` into the open database `dest`.
+  static int CopyPages(sqlite3* from, sqlite3* dest) {
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", from, "main");
+    if (!b) return sqlite3_errcode(dest);
+    const int rc = sqlite3_backup_step(b, -1);
+    const int done = sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE ? done : rc;
+  }
+
+  // Opens the database file `to` (made when missing) as a copy of the store:
+  // write-ahead log, synced at its checkpoints and when it closes.
+  static int OpenCopy(const std::string& to, sqlite3*& dest) {
     int rc = sqlite3_open_v2(to.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(dest, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
-      sqlite3_backup* b = sqlite3_backup_init(dest, "main", from, "main");
-      if (!b) {
-        rc = sqlite3_errcode(dest);
-      } else {
-        rc = sqlite3_backup_step(b, -1);
-        const int done = sqlite3_backup_finish(b);
-        rc = rc == SQLITE_DONE ? done : rc;
-      }
+      sqlite3_extended_result_codes(dest, 1);
+      sqlite3_busy_timeout(dest, 2000);
+      rc = sqlite3_exec(dest, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(dest, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_close(dest);
+      dest = nullptr;
+    }
+    return rc;
+  }
+
+  // Copies every page of `from` into a database file `to` opened for it.
+  static int CopyStore(sqlite3* from, const std::string& to) {
+    sqlite3* dest = nullptr;
+    int rc = OpenCopy(to, dest);
+    if (rc == SQLITE_OK) rc = CopyPages(from, dest);
     sqlite3_close(dest);
+    return rc;
+  }
+
+  void CloseBackup() {
+    if (backup) sqlite3_close(backup);
+    backup = nullptr;
+  }
+
+  int CopyToBackup() {
+    int rc = backup ? SQLITE_OK : OpenCopy(BackupOf(path), backup);
+    if (rc == SQLITE_OK) rc = CopyPages(db, backup);
+    if (rc != SQLITE_OK) CloseBackup();
     return rc;
   }
 
   void RefreshBackup() {
     if (!db || path.empty()) return;
-    int rc = CopyStore(db, BackupOf(path));
+    int rc = CopyToBackup();
     if (rc != SQLITE_OK) {  // a backup file gone bad is made again from nothing
       std::error_code ec;
       for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(BackupOf(path) + suffix, ec);
-      rc = CopyStore(db, BackupOf(path));
+      rc = CopyToBackup();
     }
     if (rc != SQLITE_OK && !warnedBackup) {
       LogWarning("Player store {}: the backup could not be written ({})", path, sqlite3_errstr(rc));

@@ -9,8 +9,11 @@
 // being killed or the machine losing power; a kill between flushes loses at
 // most the last second of changes, never the file.
 //
-// A store file that is not a database or is damaged is moved aside with one
-// warning and a fresh store is started: the game never refuses to start for
+// A backup copy beside the store (<file>.backup) is refreshed after the
+// store opens cleanly and after every save that wrote something. A store
+// file that is not a database or is damaged is moved aside with one warning
+// and the player's data comes back from the backup (a fresh store starts
+// only when the backup is no better): the game never refuses to start for
 // its save file. When no file can be used at all, the store keeps the
 // player's data in memory for the session.
 #pragma once

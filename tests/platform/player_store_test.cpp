@@ -213,6 +213,49 @@ TEST(PlayerStore, WritesEveryFrameCommitAtMostOnceASecond) {
 // ---------------------------------------------------------------------------
 // Durability
 
+// A child process opens the store in `dir` and calls `writeRound` with round
+// after round (the first one past `firstRoundKey`'s value), flushing after
+// each and reporting the round through a pipe, until it is killed: once it
+// has reported `rounds` more than `lastSeen`, after a further `delayUs`.
+// Returns the last round it reported (0 and a test failure when the writer
+// stopped on its own).
+template <typename WriteRound>
+int KillAWriter(const TempDir& dir, const char* firstRoundKey, int lastSeen, int rounds, int delayUs,
+                WriteRound writeRound) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return 0;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    vk::log::SetEcho(false);
+    vk::PlayerStore store;
+    if (!store.Open(dir.path())) _exit(3);
+    for (int round = store.GetInt(firstRoundKey) + 1;; ++round) {
+      writeRound(store, round);
+      if (!store.Flush()) _exit(4);
+      if (write(fds[1], &round, sizeof round) != sizeof round) _exit(5);
+      writeRound(store, -round);  // changes that never get flushed
+    }
+  }
+  close(fds[1]);
+  int reported = 0, round = 0;
+  while (reported < lastSeen + rounds && read(fds[0], &round, sizeof round) == sizeof round) reported = round;
+  usleep(static_cast<useconds_t>(delayUs));
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  while (read(fds[0], &round, sizeof round) == sizeof round) reported = round;
+  close(fds[0]);
+  if (!WIFSIGNALED(status)) {
+    ADD_FAILURE() << "the writer stopped on its own with " << WEXITSTATUS(status);
+    return 0;
+  }
+  return reported;
+}
+
 // A child writes rounds of keys, flushing after each and reporting the round
 // through a pipe, and keeps writing more until it is killed. Whatever the
 // moment of the kill, the file opens and holds one whole round: the last
@@ -223,34 +266,11 @@ TEST(PlayerStore, KilledMidWriteKeepsEveryFlushedKey) {
   const int delaysUs[] = {0, 300, 700, 1500, 2500};
   int lastSeen = 0;
   for (const int delayUs : delaysUs) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      vk::log::SetEcho(false);
-      vk::PlayerStore store;
-      if (!store.Open(dir.path())) _exit(3);
-      for (int round = store.GetInt("round") + 1;; ++round) {
-        for (int k = 0; k < kKeys; ++k) store.SetInt("key" + std::to_string(k), round);
-        store.SetString("round", std::to_string(round));
-        if (!store.Flush()) _exit(4);
-        if (write(fds[1], &round, sizeof round) != sizeof round) _exit(5);
-        // Writes that never get flushed.
-        for (int k = 0; k < kKeys; k += 7) store.SetInt("key" + std::to_string(k), -round);
-      }
-    }
-    close(fds[1]);
-    int reported = 0, round = 0;
-    while (reported < lastSeen + 4 && read(fds[0], &round, sizeof round) == sizeof round) reported = round;
-    usleep(static_cast<useconds_t>(delayUs));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with " << WEXITSTATUS(status);
-    while (read(fds[0], &round, sizeof round) == sizeof round) reported = round;
-    close(fds[0]);
+    // A negative round is a set of changes that never gets flushed.
+    const int reported = KillAWriter(dir, "round", lastSeen, 4, delayUs, [](vk::PlayerStore& store, int round) {
+      for (int k = 0; k < kKeys; k += round < 0 ? 7 : 1) store.SetInt("key" + std::to_string(k), round);
+      if (round > 0) store.SetString("round", std::to_string(round));
+    });
     ASSERT_GT(reported, lastSeen);
 
     vk::LogCapture log;
@@ -365,6 +385,42 @@ TEST(PlayerStore, ADamagedStoreIsRestoredFromItsBackup) {
     EXPECT_EQ(disk.store.GetInt("Velkin_UnlockedPerk_ID_0"), 4);
     EXPECT_EQ(disk.store.GetString("TankDestroyedCount"), "1234");
     EXPECT_TRUE(fs::exists(dir.File() + ".broken-1"));
+  }
+}
+
+// The backup follows every save, not only the clean ends of a session: a
+// game killed mid-session whose store is then found damaged comes back at
+// its last save (or the one after, committed but not yet reported), with
+// the backup's own log left behind by the kill read in. Each later session
+// goes on from there, so every kill meets a backup that was itself left by
+// a kill.
+TEST(PlayerStore, AStoreKilledAndThenDamagedComesBackFromTheBackupAtItsLastSave) {
+  TempDir dir;
+  int lastSeen = 0;
+  for (int trial = 0; trial < 3; ++trial) {
+    SCOPED_TRACE(trial);
+    const int reported = KillAWriter(dir, "TotalGems", lastSeen, 5, 0, [](vk::PlayerStore& store, int round) {
+      if (round < 0) return;
+      store.SetInt("TotalGems", round);
+      store.SetInt("Velkin_UnlockedPerk_ID_" + std::to_string(round % 8), round);
+      store.SetString("TankDestroyedCount", std::to_string(round));
+    });
+    ASSERT_GT(reported, lastSeen);
+
+    // The store and the log of its last commits are gone bad together.
+    WriteFile(dir.File(), "the store was overwritten by something else");
+    WriteFile(dir.File() + "-wal", "and so was its log");
+    fs::remove(dir.File() + "-shm");
+    vk::LogCapture log;
+    OnDisk disk(dir);
+    ASSERT_TRUE(disk.opened);
+    EXPECT_TRUE(log.HasFragment("restored the player's data from " + dir.File() + ".backup"))
+        << (log.Entries().empty() ? "no warning" : log.Entries()[0].text);
+    const int restored = disk.store.GetInt("TotalGems", -1);
+    EXPECT_TRUE(restored == reported || restored == reported + 1) << "round " << restored << " after " << reported;
+    EXPECT_EQ(disk.store.GetInt("Velkin_UnlockedPerk_ID_" + std::to_string(restored % 8)), restored);
+    EXPECT_EQ(disk.store.GetString("TankDestroyedCount"), std::to_string(restored));
+    lastSeen = restored;
   }
 }
 

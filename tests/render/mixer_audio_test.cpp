@@ -9,6 +9,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,6 +61,30 @@ TEST(MixerAudio, APooledShotSoundsThroughTheMixer) {
   vk::Engine::Shutdown();
   vk::Resources::UnloadAll();
   out.reset();
+}
+
+// The game's clips live for the whole run, longer than the mixer: closing
+// the mixer gives back every sound it loaded for them (the music alone is
+// some sixty megabytes once decoded), and a later mixer plays them again.
+TEST(MixerAudio, ClosingTheMixerGivesBackTheSoundsItLoaded) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  vk::log::SetEcho(false);
+  const std::shared_ptr<vk::AudioClip> clips[] = {vk::SynthesizeClip("snd_game_lost"),
+                                                  vk::SynthesizeClip("snd_wave_start")};
+  for (const auto& clip : clips) ASSERT_TRUE(clip);
+  // A first mixer opened and closed: what SDL keeps of its own after that
+  // stays the same however often the mixer comes and goes.
+  vk::gl::OpenMixerAudio().reset();
+  const int before = SDL_GetNumAllocations();
+  for (int session = 0; session < 2; ++session) {
+    SCOPED_TRACE(session);
+    auto out = vk::gl::OpenMixerAudio();
+    ASSERT_TRUE(out);
+    for (const auto& clip : clips) EXPECT_NE(out->Play(*clip, 1.0f, false), 0u);
+    EXPECT_NE(out->Play(*clips[0], 1.0f, true), 0u);
+    out.reset();
+    EXPECT_EQ(SDL_GetNumAllocations(), before);
+  }
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 #   (1000, build/asan, Velkin_Demo_Maze_Terrain_Endless). FRAMES_PER_WAVE
 #   (default 1500) sets the run's length in frames per wave wanted.
 #   WINDOW=1 runs the windowed game offscreen instead (a build with the GL
-#   back end), with the system libraries' own leaks suppressed by name.
+#   back end), the drivers kept loaded and the system's own leaks named as
+#   window_sanitizer.sh does.
 set -euo pipefail
 waves="${1:-1000}"
 build="${2:-build/asan}"
@@ -24,12 +25,17 @@ cat > "$work/soak.txt" <<SCRIPT
 at 0 life-regen 100000 1000000
 at 0 fast-forward on
 SCRIPT
-mode=--headless
-if [ "${WINDOW:-0}" = 1 ]; then mode=""; export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy; fi
+mode=--headless preload=""
 export ASAN_OPTIONS="detect_leaks=1:exitcode=23" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+if [ "${WINDOW:-0}" = 1 ]; then
+  mode=""
+  export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
+  "${CC:-cc}" -shared -fPIC -O2 -o "$work/keep_libraries_loaded.so" "$here/keep_libraries_loaded.c"
+  preload="$work/keep_libraries_loaded.so"
+fi
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 start=$(date +%s)
-"$exe" $mode --data-dir "$work/data" --seed 1 --scene "$scene" --script "$work/soak.txt" --frames "$frames" \
+LD_PRELOAD="$preload" "$exe" $mode --data-dir "$work/data" --seed 1 --scene "$scene" --script "$work/soak.txt" --frames "$frames" \
   > "$work/report.json" 2> "$work/err.log" &
 pid=$!
 : > "$work/rss"
@@ -53,4 +59,11 @@ after=$(awk '$1 >= 50 {if ($2 > m) m = $2} END {print m + 0}' "$work/rss")
 echo "figure: endless soak waves cleared = $cleared in ${seconds}s, no sanitizer report (goal $waves)"
 if [ "$before" -gt 0 ] && [ "$after" -gt 0 ]; then
   echo "figure: endless soak peak memory after wave 50 / waves 40-50 = $(awk -v a="$after" -v b="$before" 'BEGIN {printf "%.2f", a / b}') ($after KB / $before KB, goal about 1)"
+fi
+# The highest resident memory seen up to a wave: at wave 50, halfway and at the end.
+peak_by() { awk -v w="$1" '$1 <= w {if ($2 > m) m = $2} END {print m + 0}' "$work/rss"; }
+echo "figure: endless soak peak memory by wave 50 / $((waves / 2)) / $waves = $(peak_by 50) / $(peak_by $((waves / 2))) / $(peak_by "$waves") KB"
+if [ "$cleared" -lt "$waves" ]; then
+  echo "figure: the soak ended after $cleared waves, short of $waves: give it more frames (FRAMES_PER_WAVE)"
+  exit 1
 fi

@@ -10,7 +10,7 @@ writer="$build/tools/store_writer"
 [ -x "$writer" ] || { echo "no $writer: build the release preset first" >&2; exit 2; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-lost=0 unopened=0
+lost=0 unopened=0 behind=0
 for ((t = 1; t <= trials; t++)); do
   "$writer" write "$work/data" > "$work/out" 2>/dev/null &
   pid=$!
@@ -26,6 +26,7 @@ for ((t = 1; t <= trials; t++)); do
     echo "${why##* }" > "$work/last"
   else
     case "$why" in
+      backup:*) behind=$((behind + 1)) ;;
       *"did not open"*|*warned*) unopened=$((unopened + 1)) ;;
       *) lost=$((lost + 1)) ;;
     esac
@@ -35,4 +36,5 @@ done
 echo "figure: kill -9 trials = $trials (rounds acknowledged by the last trial: $acked)"
 echo "figure: trials that lost an acknowledged write = $lost (goal 0)"
 echo "figure: trials after which the store did not open cleanly = $unopened (goal 0)"
-[ "$lost" -eq 0 ] && [ "$unopened" -eq 0 ]
+echo "figure: trials after which the backup lacked an acknowledged write = $behind (goal 0)"
+[ "$lost" -eq 0 ] && [ "$unopened" -eq 0 ] && [ "$behind" -eq 0 ]

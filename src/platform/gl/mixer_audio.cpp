@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vk::gl {
@@ -14,10 +15,14 @@ namespace {
 
 constexpr int kChannels = 32;
 
+// A clip's sound as the mixer holds it. The game's clips are shared and
+// live for the whole run, longer than the mixer: the mixer gives back every
+// chunk it made as it closes, and a clip played through a later mixer loads
+// its chunk again.
 struct Chunk {
   Mix_Chunk* chunk = nullptr;
   ~Chunk() {
-    if (chunk && Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_FreeChunk(chunk);
+    if (chunk) Mix_FreeChunk(chunk);
   }
 };
 
@@ -28,6 +33,12 @@ class MixerAudio final : public AudioOutput {
   ~MixerAudio() override {
     if (AudioOutput::instance == this) AudioOutput::instance = nullptr;
     Mix_HaltChannel(-1);
+    for (const std::weak_ptr<Chunk>& weak : chunks_) {
+      if (const std::shared_ptr<Chunk> c = weak.lock()) {
+        Mix_FreeChunk(c->chunk);
+        c->chunk = nullptr;
+      }
+    }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -78,7 +89,7 @@ class MixerAudio final : public AudioOutput {
   }
 
   Mix_Chunk* ChunkOf(const AudioClip& clip) {
-    if (auto* c = static_cast<Chunk*>(clip.deviceData.get())) return c->chunk;
+    if (auto* c = static_cast<Chunk*>(clip.deviceData.get()); c && c->chunk) return c->chunk;
     const std::vector<std::uint8_t> wav = clip.ToWav();
     SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
     auto c = std::make_shared<Chunk>();
@@ -88,6 +99,8 @@ class MixerAudio final : public AudioOutput {
       return nullptr;
     }
     clip.deviceData = c;
+    std::erase_if(chunks_, [](const std::weak_ptr<Chunk>& w) { return w.expired(); });
+    chunks_.push_back(c);
     return c->chunk;
   }
 
@@ -100,6 +113,7 @@ class MixerAudio final : public AudioOutput {
     return c;
   }
 
+  std::vector<std::weak_ptr<Chunk>> chunks_;  // every chunk this mixer made
   std::uint32_t serial_[kChannels] = {};
   std::uint32_t nextSerial_ = 0;
 };
