@@ -7,7 +7,10 @@
 # its size (after wave 50).
 # Usage: tools/reliability/endless_soak.sh [WAVES] [BUILDDIR] [SCENE]
 #   (1000, build/asan, Velkin_Demo_Maze_Terrain_Endless). FRAMES_PER_WAVE
-#   (default 1500) sets the run's length in frames per wave wanted.
+#   (default 1800) sets the run's length in frames per wave wanted (the
+#   later waves take longer: 1,500 a wave made 936 of 1,000). ASAN_EXTRA
+#   adds sanitizer options (quarantine_size_mb=0 shows the memory without
+#   the freed blocks the address sanitizer holds back, up to 256 MB).
 #   WINDOW=1 runs the windowed game offscreen instead (a build with the GL
 #   back end), the drivers kept loaded and the system's own leaks named as
 #   window_sanitizer.sh does.
@@ -20,13 +23,13 @@ exe="$build/src/velkin-td"
 [ -x "$exe" ] || { echo "no $exe: build the asan preset first" >&2; exit 2; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-frames=$((waves * ${FRAMES_PER_WAVE:-1500}))
+frames=$((waves * ${FRAMES_PER_WAVE:-1800}))
 cat > "$work/soak.txt" <<SCRIPT
 at 0 life-regen 100000 1000000
 at 0 fast-forward on
 SCRIPT
 mode=--headless preload=""
-export ASAN_OPTIONS="detect_leaks=1:exitcode=23" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:exitcode=23${ASAN_EXTRA:+:$ASAN_EXTRA}" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 if [ "${WINDOW:-0}" = 1 ]; then
   mode=""
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
