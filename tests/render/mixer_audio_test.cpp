@@ -74,8 +74,15 @@ TEST(MixerAudio, ClosingTheMixerGivesBackTheSoundsItLoaded) {
   for (const auto& clip : clips) ASSERT_TRUE(clip);
   // A first mixer opened and closed: what SDL keeps of its own after that
   // stays the same however often the mixer comes and goes.
+  // With the event loop up (an earlier test in this process opened a
+  // window), opening a device queues device events; the queue keeps its
+  // entries for reuse, so they are drained before each count.
+  const auto drained = [] {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return SDL_GetNumAllocations();
+  };
   vk::gl::OpenMixerAudio().reset();
-  const int before = SDL_GetNumAllocations();
+  const int before = drained();
   for (int session = 0; session < 2; ++session) {
     SCOPED_TRACE(session);
     auto out = vk::gl::OpenMixerAudio();
@@ -83,7 +90,7 @@ TEST(MixerAudio, ClosingTheMixerGivesBackTheSoundsItLoaded) {
     for (const auto& clip : clips) EXPECT_NE(out->Play(*clip, 1.0f, false), 0u);
     EXPECT_NE(out->Play(*clips[0], 1.0f, true), 0u);
     out.reset();
-    EXPECT_EQ(SDL_GetNumAllocations(), before);
+    EXPECT_EQ(drained(), before);
   }
 }
 
