@@ -19,7 +19,7 @@
 namespace td {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrameCameraControl = 1.0 / 60;
 
 class CameraRig : public ::testing::Test {
  protected:
@@ -60,8 +60,8 @@ class CameraRig : public ::testing::Test {
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
-      input.BeginFrame(float(kFrame));
-      vk::Engine::RunFrame(kFrame);
+      input.BeginFrame(float(kFrameCameraControl));
+      vk::Engine::RunFrame(kFrameCameraControl);
     }
   }
 
@@ -110,9 +110,9 @@ TEST_F(CameraRig, AFastFlickClearsTheSelectionAndGlides) {
   const float speed = c->moveMagnitude;
   const float x0 = c->transform().position().x;
   Frames(1);
-  EXPECT_NEAR(c->moveMagnitude, speed * (1 - 10 * float(kFrame)), 1e-4f);
+  EXPECT_NEAR(c->moveMagnitude, speed * (1 - 10 * float(kFrameCameraControl)), 1e-4f);
   // The view moved left (against the finger) by speed x panSpeed x step.
-  EXPECT_NEAR(c->transform().position().x, x0 - speed * 5 * float(kFrame), 1e-4f);
+  EXPECT_NEAR(c->transform().position().x, x0 - speed * 5 * float(kFrameCameraControl), 1e-4f);
   Frames(120);
   EXPECT_LT(c->moveMagnitude, 1e-3f);
 }

@@ -16,7 +16,7 @@
 namespace td {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrameObjectPool = 1.0 / 60;
 
 class ObjectPoolTest : public ::testing::Test {
  protected:
@@ -28,8 +28,8 @@ class ObjectPoolTest : public ::testing::Test {
   }
   void TearDown() override { vk::Engine::Shutdown(); }
   void Seconds(double s) {
-    const int n = static_cast<int>(s / kFrame + 0.5);
-    for (int i = 0; i < n; ++i) vk::Engine::RunFrame(kFrame);
+    const int n = static_cast<int>(s / kFrameObjectPool + 0.5);
+    for (int i = 0; i < n; ++i) vk::Engine::RunFrame(kFrameObjectPool);
   }
   static bool Parked(const vk::GameObject* go) {
     return !go->activeSelf() && go->parent() == ObjectPoolManager::GetOPMTransform()->gameObject();
@@ -79,7 +79,7 @@ TEST_F(ObjectPoolTest, AHandBackTwiceChangesNothingTheSecondTime) {
   vk::GameObject* go = ObjectPoolManager::Spawn(shell, -1);
   ObjectPoolManager::Unspawn(go);
   ObjectPoolManager::Unspawn(go);
-  vk::Engine::RunFrame(kFrame);
+  vk::Engine::RunFrame(kFrameObjectPool);
   ASSERT_NE(go, nullptr);
   EXPECT_TRUE(vk::Handle<vk::GameObject>(go));  // not destroyed
   EXPECT_EQ(PoolOf(shell).inactiveList.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(ObjectPoolTest, AnObjectNoPoolMadeIsDestroyed) {
   ObjectPoolManager::Init();
   vk::Handle<vk::GameObject> crate(vk::GameObject::Create("Crate"));
   ObjectPoolManager::Unspawn(crate.get());
-  vk::Engine::RunFrame(kFrame);
+  vk::Engine::RunFrame(kFrameObjectPool);
   EXPECT_FALSE(crate);
 }
 
@@ -151,7 +151,7 @@ TEST_F(ObjectPoolTest, ACopyDestroyedByItsUserIsNotHandedOutAgain) {
   vk::Destroy(first.get());  // taken down with something else
   vk::GameObject* next = ObjectPoolManager::Spawn(shell, -1);
   EXPECT_NE(next, first.get());
-  vk::Engine::RunFrame(kFrame);
+  vk::Engine::RunFrame(kFrameObjectPool);
   EXPECT_FALSE(first);
   EXPECT_EQ(PoolOf(shell).GetTotalObjectCount(), 1);
 }
@@ -166,7 +166,7 @@ TEST_F(ObjectPoolTest, CopiesHandedBackInAnyOrderAreEachTakenBackOnce) {
   ObjectPoolManager::Unspawn(out[2]);
   vk::Handle<vk::GameObject> lost(out[3]);
   vk::Destroy(out[3]);
-  vk::Engine::RunFrame(kFrame);
+  vk::Engine::RunFrame(kFrameObjectPool);
   ASSERT_FALSE(lost);
   Seconds(1.1);
   EXPECT_TRUE(Parked(out[4]));  // its timer found it wherever it had moved to

@@ -26,7 +26,7 @@
 namespace td {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrameResourceManager = 1.0 / 60;
 
 std::vector<int> Amounts() {
   std::vector<int> v;
@@ -80,8 +80,8 @@ class ResourceTest : public ::testing::Test {
     return p;
   }
   void Seconds(double s) {
-    const int n = static_cast<int>(s / kFrame + 0.5);
-    for (int i = 0; i < n; ++i) vk::Engine::RunFrame(kFrame);
+    const int n = static_cast<int>(s / kFrameResourceManager + 0.5);
+    for (int i = 0; i < n; ++i) vk::Engine::RunFrame(kFrameResourceManager);
   }
 
   std::vector<std::vector<int>> events;
@@ -280,7 +280,7 @@ TEST_F(ResourceTest, AmountsCarryFromAWonLevelAndARestartStartsOverFromThem) {
   EXPECT_EQ(Amounts(), (std::vector<int>{300, 15, 0}));
   ResourceManager::SpendResource({250, 15, 0});
   GameControl::RestartScene();
-  vk::Engine::RunFrame(kFrame);
+  vk::Engine::RunFrame(kFrameResourceManager);
   EXPECT_EQ(vk::SceneManager::active()->name(), "B");
   EXPECT_EQ(Amounts(), (std::vector<int>{300, 15, 0}));
 

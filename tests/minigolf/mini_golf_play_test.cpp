@@ -21,7 +21,7 @@
 namespace {
 
 // The game's frame under the virtual clock.
-const float kDt = float(1.0 / 60.0);
+const float kDtMiniGolfPlay = float(1.0 / 60.0);
 
 // A screen point on an eighth of a pixel: written and read back exactly.
 glm::vec2 OnEighths(glm::vec2 p) { return glm::round(p * 8.0f) / 8.0f; }
@@ -52,12 +52,12 @@ Plan PlanFirstHole() {
   glm::vec2 at = h.tee;
   int frame = 20;
   for (int stroke = 0; stroke < 10; ++stroke) {
-    const golf_test::Shot s = golf_test::BestShot(h, at, g->maxPull, kDt);
+    const golf_test::Shot s = golf_test::BestShot(h, at, g->maxPull, kDtMiniGolfPlay);
     const glm::vec2 from = OnEighths(g->ScreenFromCourse(at));
     const glm::vec2 to = OnEighths(g->ScreenFromCourse(at - s.pull));
     // What the game will make of the drag, to the last bit.
     const glm::vec2 pull = at - g->CourseFromScreen(to);
-    const golf::Outcome o = golf::Simulate(h, at, golf::ShotVelocity(pull, g->maxPull), kDt);
+    const golf::Outcome o = golf::Simulate(h, at, golf::ShotVelocity(pull, g->maxPull), kDtMiniGolfPlay);
     plan.script += fmt::format("frame {} drag {} {} {} {} 0.25\n", frame, from.x, from.y, to.x, to.y);
     ++plan.strokes;
     frame += 15 + int(std::ceil(o.seconds * 60.0f)) + 20;

@@ -22,7 +22,7 @@ using td::PathTD;
 using td::PlatformTD;
 using td::SubPath;
 
-vk::GameObject* Waypoint(glm::vec3 p, const char* name = "WP") {
+vk::GameObject* WaypointPathTd(glm::vec3 p, const char* name = "WP") {
   vk::GameObject* go = vk::GameObject::Create(name);
   go->transform().SetPosition(p);
   return go;
@@ -30,7 +30,7 @@ vk::GameObject* Waypoint(glm::vec3 p, const char* name = "WP") {
 
 // A 5 × 3 walkable grid of 1-unit cells, its first cell at `origin`.
 PlatformTD* Platform(glm::vec3 origin) {
-  vk::GameObject* go = Waypoint(origin, "Platform");
+  vk::GameObject* go = WaypointPathTd(origin, "Platform");
   go->SetLayer(td::Velkin::GetLayerPlatform());
   auto* p = go->AddComponent<PlatformTD>();
   p->gridSize = 1.0f;
@@ -58,12 +58,12 @@ class Paths : public ::testing::Test {
 // Set-up drops waypoints that are gone without skipping the one after, keeps
 // the loop point inside the path, and leaves a path of plain points linear.
 TEST_F(Paths, InitBuildsOneSectionPerLivingWaypoint) {
-  vk::GameObject* a = Waypoint({0, 0, 0}, "A");
-  vk::GameObject* gone = Waypoint({1, 0, 0}, "Gone");
-  vk::GameObject* b = Waypoint({2, 0, 0}, "B");
-  vk::GameObject* c = Waypoint({3, 0, 0}, "C");
-  vk::GameObject* gone2 = Waypoint({4, 0, 0}, "Gone2");
-  PathTD* path = MakePath({a, gone, gone2, b, c, Waypoint({5, 0, 0}), Waypoint({6, 0, 0}), Waypoint({7, 0, 0})});
+  vk::GameObject* a = WaypointPathTd({0, 0, 0}, "A");
+  vk::GameObject* gone = WaypointPathTd({1, 0, 0}, "Gone");
+  vk::GameObject* b = WaypointPathTd({2, 0, 0}, "B");
+  vk::GameObject* c = WaypointPathTd({3, 0, 0}, "C");
+  vk::GameObject* gone2 = WaypointPathTd({4, 0, 0}, "Gone2");
+  PathTD* path = MakePath({a, gone, gone2, b, c, WaypointPathTd({5, 0, 0}), WaypointPathTd({6, 0, 0}), WaypointPathTd({7, 0, 0})});
   path->loop = true;
   path->loopPoint = 10;
   vk::DestroyImmediate(gone);
@@ -81,9 +81,9 @@ TEST_F(Paths, InitBuildsOneSectionPerLivingWaypoint) {
 // The whole length is the sum of the legs; a plain section contributes the
 // gap from the section before it, wherever its waypoint is now.
 TEST_F(Paths, DistanceSumsTheLegsThatRemain) {
-  vk::GameObject* a = Waypoint({0, 0, 0});
-  vk::GameObject* b = Waypoint({3, 0, 4});
-  vk::GameObject* c = Waypoint({3, 0, 10});
+  vk::GameObject* a = WaypointPathTd({0, 0, 0});
+  vk::GameObject* b = WaypointPathTd({3, 0, 4});
+  vk::GameObject* c = WaypointPathTd({3, 0, 10});
   PathTD* path = MakePath({a, b, c});
   path->Init();
   EXPECT_FLOAT_EQ(path->GetPathDistance(1), 5.0f + 6.0f);
@@ -96,10 +96,10 @@ TEST_F(Paths, DistanceSumsTheLegsThatRemain) {
 // A spawn waypoint with extra points spawns creeps at the first of them and
 // faces them the way the waypoint faces.
 TEST_F(Paths, SpawnPointAndDirectionComeFromTheFirstWaypoint) {
-  vk::GameObject* a = Waypoint({0, 0, 0});
+  vk::GameObject* a = WaypointPathTd({0, 0, 0});
   a->transform().SetEulerAngles({0, 90, 0});
   a->AddComponent<td::WPSubPath>()->posList = {{-2, 0, 1}, {-1, 0, 1}};
-  PathTD* path = MakePath({a, Waypoint({5, 0, 0})});
+  PathTD* path = MakePath({a, WaypointPathTd({5, 0, 0})});
   path->Init();
   EXPECT_EQ(path->GetSpawnPoint(), glm::vec3(-2, 0, 1));
   const glm::vec3 fwd = path->GetSpawnDirection() * glm::vec3(0, 0, 1);
@@ -118,10 +118,10 @@ TEST_F(Paths, PlatformSectionWalksTheMidpointUntilItsRouteArrives) {
   finder->ScanNodeLimitPerFrame = 1;
   vk::Engine::RunFrame(1.0 / 60);
   PlatformTD* platform = Platform({10, 0, 0});
-  vk::GameObject* before = Waypoint({8, 0, 1});
-  vk::GameObject* after = Waypoint({16, 0, 1});
-  PathTD* one = MakePath({Waypoint({0, 0, 1}), before, platform->gameObject(), after});
-  PathTD* two = MakePath({Waypoint({12, 0, -5}), platform->gameObject(), Waypoint({12, 0, 6})});
+  vk::GameObject* before = WaypointPathTd({8, 0, 1});
+  vk::GameObject* after = WaypointPathTd({16, 0, 1});
+  PathTD* one = MakePath({WaypointPathTd({0, 0, 1}), before, platform->gameObject(), after});
+  PathTD* two = MakePath({WaypointPathTd({12, 0, -5}), platform->gameObject(), WaypointPathTd({12, 0, 6})});
   one->Init();
   two->Init();
   EXPECT_FALSE(one->IsLinearPath());
@@ -177,9 +177,9 @@ TEST_F(Paths, PathLineJoinsSectionsAndMarksPlatformCrossings) {
   vk::GameObject* pointT = vk::GameObject::CreateDetached("PathPoint");
 
   PlatformTD* platform = Platform({10, 0, 0});
-  vk::GameObject* a = Waypoint({0, 0, 1});
-  vk::GameObject* b = Waypoint({8, 0, 1});
-  vk::GameObject* c = Waypoint({16, 0, 1});
+  vk::GameObject* a = WaypointPathTd({0, 0, 1});
+  vk::GameObject* b = WaypointPathTd({8, 0, 1});
+  vk::GameObject* c = WaypointPathTd({16, 0, 1});
   PathTD* path = MakePath({a, b, platform->gameObject(), c});
   path->Init();
   platform->InitSubPaths();  // no path finder in the scene: the first search answers at once

@@ -132,8 +132,8 @@ TEST_F(ColliderTest, PickingRayHitsTheTurnedBoxOfATower) {
 
 // A shot that flies forward every fixed step and remembers what it touched;
 // like a real shot it goes back to the pool (switches off) on its first hit.
-class Shot : public Component, public ContactListener {
-  VK_COMPONENT(Shot)
+class ShotPhysicsCollider : public Component, public ContactListener {
+  VK_COMPONENT(ShotPhysicsCollider)
  public:
   float speed = 20.0f;
   bool returnOnHit = true;
@@ -155,17 +155,17 @@ TEST_F(ColliderTest, ShotHearsItsFirstTouchOnceAndShotsPassThroughEachOther) {
   tower->AddComponent<BoxCollider>();
 
   auto fire = [&](glm::vec3 from, bool returnOnHit) {
-    GameObject* go = GameObject::Create("Shot");
+    GameObject* go = GameObject::Create("ShotPhysicsCollider");
     go->SetLayer(kShot);
     go->transform().SetPosition(from);
     go->AddComponent<SphereCollider>()->reportsContacts = true;
     go->GetComponent<SphereCollider>()->radius = 0.15f;
-    Shot* s = go->AddComponent<Shot>();
+    ShotPhysicsCollider* s = go->AddComponent<ShotPhysicsCollider>();
     s->returnOnHit = returnOnHit;
     return s;
   };
-  Shot* first = fire({0, 0, 0}, true);
-  Shot* second = fire({0, 0, 0.1f}, false);  // overlaps the first the whole way
+  ShotPhysicsCollider* first = fire({0, 0, 0}, true);
+  ShotPhysicsCollider* second = fire({0, 0, 0.1f}, false);  // overlaps the first the whole way
   for (int i = 0; i < 60; ++i) Engine::RunFrame(Time::fixedDeltaTime());
 
   // Each hears its tower once (it started inside it), the one that stays on
@@ -176,8 +176,8 @@ TEST_F(ColliderTest, ShotHearsItsFirstTouchOnceAndShotsPassThroughEachOther) {
 
   // With shots colliding again, two shots fired together hear each other.
   Physics::IgnoreLayerCollision(kShot, kShot, false);
-  Shot* c = fire({30, 0, 0}, false);
-  Shot* d = fire({30, 0, 0.2f}, false);
+  ShotPhysicsCollider* c = fire({30, 0, 0}, false);
+  ShotPhysicsCollider* d = fire({30, 0, 0.2f}, false);
   for (int i = 0; i < 3; ++i) Engine::RunFrame(Time::fixedDeltaTime());
   EXPECT_EQ(c->touched, (std::vector{d->gameObject()}));
   EXPECT_EQ(d->touched, (std::vector{c->gameObject()}));
@@ -189,18 +189,18 @@ TEST_F(ColliderTest, ShotHearsItsFirstTouchOnceAndShotsPassThroughEachOther) {
 TEST_F(ColliderTest, ShotFiredLateMeetsAWalkerWhereItStandsOnItsNewLayer) {
   Physics::IgnoreLayerCollision(kShot, kCreep);  // shots hear towers only
   GameObject* walker = Creep({0, 0, 0});
-  walker->AddComponent<Shot>()->speed = 20.0f;  // walks, hears nothing: no reporting sphere
+  walker->AddComponent<ShotPhysicsCollider>()->speed = 20.0f;  // walks, hears nothing: no reporting sphere
   for (int i = 0; i < 30; ++i) Engine::RunFrame(Time::fixedDeltaTime());
   walker->SetLayer(kTower);
   for (int i = 0; i < 2; ++i) Engine::RunFrame(Time::fixedDeltaTime());
   const glm::vec3 at = walker->transform().position();
   ASSERT_GT(at.z, 9.0f);
 
-  GameObject* go = GameObject::Create("Shot");
+  GameObject* go = GameObject::Create("ShotPhysicsCollider");
   go->SetLayer(kShot);
   go->transform().SetPosition(at + glm::vec3(0, 0, 0.1f));
   go->AddComponent<SphereCollider>()->reportsContacts = true;
-  Shot* shot = go->AddComponent<Shot>();
+  ShotPhysicsCollider* shot = go->AddComponent<ShotPhysicsCollider>();
   shot->speed = 0;
   shot->returnOnHit = false;
   Engine::RunFrame(Time::fixedDeltaTime());

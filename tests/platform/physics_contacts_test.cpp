@@ -9,9 +9,9 @@
 namespace vk {
 namespace {
 
-constexpr int kCreep = 31;
-constexpr int kTower = 29;
-constexpr int kShot = 28;
+constexpr int kCreepPhysicsContacts = 31;
+constexpr int kTowerPhysicsContacts = 29;
+constexpr int kShotPhysicsContacts = 28;
 
 std::vector<ContactBegin> Step(PhysicsWorld& w) {
   const auto span = w.StepContacts();
@@ -23,7 +23,7 @@ class ContactTest : public ::testing::TestWithParam<bool> {
   ContactTest() { world.SetBruteForce(GetParam()); }
 
   ColliderId Shot(float z) {
-    const ColliderId id = world.AddSphere({{0, 0, z}, 0.25f}, kShot);
+    const ColliderId id = world.AddSphere({{0, 0, z}, 0.25f}, kShotPhysicsContacts);
     world.SetReportsContacts(id, true);
     return id;
   }
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(GridAndBrute, ContactTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Brute" : "Grid"; });
 
 TEST_P(ContactTest, ShotReportsTouchOncePerPairUntilTheyPart) {
-  const ColliderId creep = world.AddSphere({{0, 0, 5}, 0.5f}, kCreep);
+  const ColliderId creep = world.AddSphere({{0, 0, 5}, 0.5f}, kCreepPhysicsContacts);
   const ColliderId shot = Shot(0);
   const std::vector<ContactBegin> none;
   const std::vector<ContactBegin> touch{{shot, creep}};
@@ -61,36 +61,36 @@ TEST_P(ContactTest, ShotReportsTouchOncePerPairUntilTheyPart) {
   // The creep dies: its pair is forgotten, a new creep there is a new touch.
   world.Remove(creep);
   EXPECT_EQ(Step(world), none);
-  const ColliderId next = world.AddSphere({{0, 0, 5}, 0.5f}, kCreep);
+  const ColliderId next = world.AddSphere({{0, 0, 5}, 0.5f}, kCreepPhysicsContacts);
   EXPECT_EQ(Step(world), (std::vector<ContactBegin>{{shot, next}}));
 }
 
 TEST_P(ContactTest, IgnoredLayersAndOwnCollidersNeverTouch) {
-  world.IgnoreLayerCollision(kShot, kShot);
-  EXPECT_TRUE(world.GetIgnoreLayerCollision(kShot, kShot));
-  EXPECT_FALSE(world.GetIgnoreLayerCollision(kShot, kCreep));
+  world.IgnoreLayerCollision(kShotPhysicsContacts, kShotPhysicsContacts);
+  EXPECT_TRUE(world.GetIgnoreLayerCollision(kShotPhysicsContacts, kShotPhysicsContacts));
+  EXPECT_FALSE(world.GetIgnoreLayerCollision(kShotPhysicsContacts, kCreepPhysicsContacts));
 
   const ColliderId a = Shot(0);
   const ColliderId b = Shot(0.1f);  // two shots through each other: nothing
-  const ColliderId tower = world.AddBox({{0, 0, 0}, {1, 1, 1}, {}}, kTower);
+  const ColliderId tower = world.AddBox({{0, 0, 0}, {1, 1, 1}, {}}, kTowerPhysicsContacts);
   world.SetGroup(a, 7);
   world.SetGroup(tower, 7);  // the tower that fired shot a
   EXPECT_EQ(Step(world), (std::vector<ContactBegin>{{b, tower}}));
 
   // Layers colliding again: the shots meet at the next step (each reports).
-  world.IgnoreLayerCollision(kCreep, kShot, true);  // order of the two layers is free
-  EXPECT_TRUE(world.GetIgnoreLayerCollision(kShot, kCreep));
-  world.IgnoreLayerCollision(kShot, kShot, false);
+  world.IgnoreLayerCollision(kCreepPhysicsContacts, kShotPhysicsContacts, true);  // order of the two layers is free
+  EXPECT_TRUE(world.GetIgnoreLayerCollision(kShotPhysicsContacts, kCreepPhysicsContacts));
+  world.IgnoreLayerCollision(kShotPhysicsContacts, kShotPhysicsContacts, false);
   EXPECT_EQ(Step(world), (std::vector<ContactBegin>{{a, b}, {b, a}}));
-  const ColliderId creep = world.AddSphere({{0, 0, 0}, 0.5f}, kCreep);
+  const ColliderId creep = world.AddSphere({{0, 0, 0}, 0.5f}, kCreepPhysicsContacts);
   EXPECT_EQ(Step(world), (std::vector<ContactBegin>{}));
-  world.IgnoreLayerCollision(kShot, kCreep, false);
+  world.IgnoreLayerCollision(kShotPhysicsContacts, kCreepPhysicsContacts, false);
   EXPECT_EQ(Step(world), (std::vector<ContactBegin>{{a, creep}, {b, creep}}));
 }
 
 TEST_P(ContactTest, OnlySpheresThatAskReportAndBoxesNeverDo) {
-  const ColliderId creep = world.AddSphere({{0, 0, 0}, 0.5f}, kCreep);
-  const ColliderId box = world.AddBox({{0, 0, 0}, {1, 1, 1}, {}}, kTower);
+  const ColliderId creep = world.AddSphere({{0, 0, 0}, 0.5f}, kCreepPhysicsContacts);
+  const ColliderId box = world.AddBox({{0, 0, 0}, {1, 1, 1}, {}}, kTowerPhysicsContacts);
   world.SetReportsContacts(box, true);
   EXPECT_EQ(Step(world), (std::vector<ContactBegin>{}));
   world.SetReportsContacts(creep, true);

@@ -102,7 +102,7 @@ class Scenario {
   std::vector<glm::vec3> headings_;
 };
 
-bool Same(const PhysicsHit& a, const PhysicsHit& b) {
+bool SamePhysicsDifferential(const PhysicsHit& a, const PhysicsHit& b) {
   return a.collider == b.collider && std::memcmp(&a.point, &b.point, sizeof a.point) == 0 &&
          std::memcmp(&a.normal, &b.normal, sizeof a.normal) == 0 && a.distance == b.distance;
 }
@@ -141,18 +141,18 @@ void CompareQueries(Scenario& sc, int queries) {
     ASSERT_EQ(ga, ba) << "overlap at " << p.x << "," << p.y << "," << p.z << " r " << radius;
     ASSERT_EQ(gr, br);
     if (gr) {
-      ASSERT_TRUE(Same(gRay, bRay));
+      ASSERT_TRUE(SamePhysicsDifferential(gRay, bRay));
     }
     ASSERT_EQ(gs, bs);
     if (gs) {
-      ASSERT_TRUE(Same(gBall, bBall));
+      ASSERT_TRUE(SamePhysicsDifferential(gBall, bBall));
     }
     ASSERT_EQ(gl, bl);
     if (gl) {
-      ASSERT_TRUE(Same(gLine, bLine));
+      ASSERT_TRUE(SamePhysicsDifferential(gLine, bLine));
     }
     ASSERT_EQ(gh.size(), bh.size());
-    for (std::size_t i = 0; i < gh.size(); ++i) ASSERT_TRUE(Same(gh[i], bh[i])) << i;
+    for (std::size_t i = 0; i < gh.size(); ++i) ASSERT_TRUE(SamePhysicsDifferential(gh[i], bh[i])) << i;
   }
 }
 

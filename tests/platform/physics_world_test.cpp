@@ -12,10 +12,10 @@
 namespace vk {
 namespace {
 
-constexpr int kCreep = 31;
+constexpr int kCreepPhysicsWorld = 31;
 constexpr int kFlying = 30;
-constexpr int kTower = 29;
-constexpr int kShot = 28;
+constexpr int kTowerPhysicsWorld = 29;
+constexpr int kShotPhysicsWorld = 28;
 constexpr int kTerrain = 26;
 
 class PhysicsWorldTest : public ::testing::TestWithParam<bool> {
@@ -28,7 +28,7 @@ class PhysicsWorldTest : public ::testing::TestWithParam<bool> {
     return out;
   }
 
-  ColliderId Sphere(glm::vec3 c, float r, int layer = kCreep) {
+  ColliderId Sphere(glm::vec3 c, float r, int layer = kCreepPhysicsWorld) {
     return world.AddSphere({c, r}, layer);
   }
 
@@ -46,10 +46,10 @@ TEST_P(PhysicsWorldTest, OverlapCountsTouchingAndRespectsMaskAndEnabled) {
   world.SetEnabled(off, false);
 
   EXPECT_EQ(Overlap({0, 0, 0}, 2), (std::vector{touching, flying}));
-  EXPECT_EQ(Overlap({0, 0, 0}, 2, LayerBit(kCreep)), (std::vector{touching}));
-  EXPECT_TRUE(Overlap({0, 0, 0}, 2, LayerBit(kTower)).empty());
+  EXPECT_EQ(Overlap({0, 0, 0}, 2, LayerBit(kCreepPhysicsWorld)), (std::vector{touching}));
+  EXPECT_TRUE(Overlap({0, 0, 0}, 2, LayerBit(kTowerPhysicsWorld)).empty());
   world.SetEnabled(off, true);
-  EXPECT_EQ(Overlap({0, 0, 0}, 2, LayerBit(kCreep)), (std::vector{touching, off}));
+  EXPECT_EQ(Overlap({0, 0, 0}, 2, LayerBit(kCreepPhysicsWorld)), (std::vector{touching, off}));
   (void)justOut;
 }
 
@@ -89,9 +89,9 @@ TEST_P(PhysicsWorldTest, CreepWalkingOutPastTheOthersStaysFound) {
 TEST_P(PhysicsWorldTest, OverlapWithUnlimitedAndInvalidRadius) {
   const ColliderId near = Sphere({0, 0, 0}, 0.5f);
   const ColliderId far = Sphere({900, 0, -700}, 0.5f);
-  const ColliderId tower = Sphere({5000, 0, 0}, 0.5f, kTower);
+  const ColliderId tower = Sphere({5000, 0, 0}, 0.5f, kTowerPhysicsWorld);
   EXPECT_EQ(Overlap({0, 0, 0}, kUnlimited), (std::vector{near, far, tower}));
-  EXPECT_EQ(Overlap({0, 0, 0}, kUnlimited, LayerBit(kCreep)), (std::vector{near, far}));
+  EXPECT_EQ(Overlap({0, 0, 0}, kUnlimited, LayerBit(kCreepPhysicsWorld)), (std::vector{near, far}));
   EXPECT_TRUE(Overlap({0, 0, 0}, -1).empty());
   EXPECT_TRUE(Overlap({0, 0, 0}, std::nanf("")).empty());
   EXPECT_TRUE(Overlap({std::nanf(""), 0, 0}, 3).empty());
@@ -114,7 +114,7 @@ TEST_P(PhysicsWorldTest, OverlapSeesTheBoxTurnedNotItsBounds) {
 TEST_P(PhysicsWorldTest, RaycastReturnsNearestHitWithPointNormalAndDistance) {
   Sphere({0, 0, 10}, 1);
   const ColliderId nearest = Sphere({0, 0, 5}, 1);
-  Sphere({0, 0, 5}, 1, kTower);  // same place, later: loses the tie on the full mask
+  Sphere({0, 0, 5}, 1, kTowerPhysicsWorld);  // same place, later: loses the tie on the full mask
   PhysicsHit hit;
   ASSERT_TRUE(world.Raycast({{0, 0, 0}, {0, 0, 2}}, hit));
   EXPECT_EQ(hit.collider, nearest);
@@ -126,8 +126,8 @@ TEST_P(PhysicsWorldTest, RaycastReturnsNearestHitWithPointNormalAndDistance) {
   EXPECT_TRUE(world.Raycast({{0, 0, 0}, {0, 0, 1}}, hit, 4.0f));
   EXPECT_FALSE(world.Raycast({{0, 0, 0}, {0, 0, 1}}, hit, 3.99f));
   // The mask picks the tower even though a creep is equally near.
-  ASSERT_TRUE(world.Raycast({{0, 0, 0}, {0, 0, 1}}, hit, kUnlimited, LayerBit(kTower)));
-  EXPECT_EQ(world.Layer(hit.collider), kTower);
+  ASSERT_TRUE(world.Raycast({{0, 0, 0}, {0, 0, 1}}, hit, kUnlimited, LayerBit(kTowerPhysicsWorld)));
+  EXPECT_EQ(world.Layer(hit.collider), kTowerPhysicsWorld);
   // Nothing behind the start, nothing along a zero direction.
   EXPECT_FALSE(world.Raycast({{0, 0, 0}, {0, 0, -1}}, hit));
   EXPECT_FALSE(world.Raycast({{0, 0, 0}, {0, 0, 0}}, hit));
@@ -160,7 +160,7 @@ TEST_P(PhysicsWorldTest, PickingRayFromHighAboveResolvesASmallCreep) {
 
 TEST_P(PhysicsWorldTest, RaycastOnTurnedBoxGivesTheFaceNormal) {
   const glm::quat turn = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
-  const ColliderId box = world.AddBox({{0, 0, 0}, {1, 1, 2}, turn}, kTower);
+  const ColliderId box = world.AddBox({{0, 0, 0}, {1, 1, 2}, turn}, kTowerPhysicsWorld);
   PhysicsHit hit;
   // Straight at the box along its own -x face normal.
   const glm::vec3 faceNormal = turn * glm::vec3(-1, 0, 0);
@@ -173,7 +173,7 @@ TEST_P(PhysicsWorldTest, RaycastOnTurnedBoxGivesTheFaceNormal) {
 
 TEST_P(PhysicsWorldTest, RaycastAllListsEveryColliderOnceByDistance) {
   const ColliderId far = Sphere({0, 0, 9}, 1);
-  const ColliderId tieFirst = Sphere({0, 0, 3}, 1, kTower);
+  const ColliderId tieFirst = Sphere({0, 0, 3}, 1, kTowerPhysicsWorld);
   const ColliderId nearBox = world.AddBox({{0, 0, 1.5f}, {0.5f, 0.5f, 0.25f}, {}}, kTerrain);
   Sphere({0, 0, 0}, 0.5f);  // contains the start: not listed
   const ColliderId tieSecond = Sphere({0, 0, 3}, 1);
@@ -190,7 +190,7 @@ TEST_P(PhysicsWorldTest, RaycastAllListsEveryColliderOnceByDistance) {
 TEST_P(PhysicsWorldTest, SphereCastMeetsSpheresAndRoundedBoxEdges) {
   // A ball of radius 0.5 passing over the top edge of a 2 x 2 x 2 box meets
   // the edge (not the face) first.
-  const ColliderId box = world.AddBox({{0, 0, 0}, {1, 1, 1}, {}}, kTower);
+  const ColliderId box = world.AddBox({{0, 0, 0}, {1, 1, 1}, {}}, kTowerPhysicsWorld);
   PhysicsHit hit;
   ASSERT_TRUE(world.SphereCast({{-5, 1.25f, 0}, {1, 0, 0}}, 0.5f, hit));
   EXPECT_EQ(hit.collider, box);
@@ -214,7 +214,7 @@ TEST_P(PhysicsWorldTest, SphereCastMeetsSpheresAndRoundedBoxEdges) {
 TEST_P(PhysicsWorldTest, SphereCastLeavingItsOwnTowerHitsWhatIsAhead) {
   // The muzzle sits inside the tower's box; the first-person beam must not
   // stop on its own tower.
-  world.AddBox({{0, 1, 0}, {1, 1, 1}, {}}, kTower);
+  world.AddBox({{0, 1, 0}, {1, 1, 1}, {}}, kTowerPhysicsWorld);
   const ColliderId creep = Sphere({0, 1, 8}, 0.5f);
   PhysicsHit hit;
   ASSERT_TRUE(world.SphereCast({{0, 1.5f, 0.9f}, {0, 0, 1}}, 0.2f, hit));
@@ -241,9 +241,9 @@ TEST_P(PhysicsWorldTest, ProxiesChangeShapeLayerAndOwner) {
   world.SetBox(id, {{0, 0, 0}, {3, 0.5f, 0.5f}, {}});
   EXPECT_EQ(world.Kind(id), ShapeKind::Box);
   EXPECT_EQ(Overlap({2.8f, 0, 0}, 0.1f), (std::vector{id}));
-  world.SetLayer(id, kShot);
-  EXPECT_TRUE(Overlap({2.8f, 0, 0}, 0.1f, LayerBit(kCreep)).empty());
-  EXPECT_EQ(Overlap({2.8f, 0, 0}, 0.1f, LayerBit(kShot)), (std::vector{id}));
+  world.SetLayer(id, kShotPhysicsWorld);
+  EXPECT_TRUE(Overlap({2.8f, 0, 0}, 0.1f, LayerBit(kCreepPhysicsWorld)).empty());
+  EXPECT_EQ(Overlap({2.8f, 0, 0}, 0.1f, LayerBit(kShotPhysicsWorld)), (std::vector{id}));
   world.Remove(id);
   EXPECT_EQ(world.Owner(id), nullptr);
   EXPECT_TRUE(Overlap({0, 0, 0}, kUnlimited).empty());

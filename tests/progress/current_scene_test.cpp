@@ -44,9 +44,9 @@ TEST_F(CurrentSceneTest, StoresTheMapNameWhenTheSceneStartsAndLogsIt) {
   EXPECT_EQ(vk::Store().GetString("SceneName"), "Military Base Sand");
 }
 
-using GameRun = velkin_test::CommandRun;
+using SceneRun = velkin_test::CommandRun;
 
-GameRun RunGame(const std::string& dataDir, const std::string& args) {
+SceneRun RunSceneGame(const std::string& dataDir, const std::string& args) {
   return velkin_test::RunCommand(std::string(VELKIN_EXE) + " --headless --frames 2 --data-dir " + dataDir + " " + args +
                                  " 2>&1");
 }
@@ -57,7 +57,7 @@ TEST(MapCaptions, EachCaptionOpensItsMapAndTheStoreKeepsItsName) {
   for (const td::MapEntry& map : td::kMapTable) {
     SCOPED_TRACE(std::string(map.caption));
     const velkin_test::ScratchDir dir("velkin-maps");
-    const GameRun r = RunGame(dir.str(), "--scene '" + std::string(map.caption) + "'");
+    const SceneRun r = RunSceneGame(dir.str(), "--scene '" + std::string(map.caption) + "'");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("\"scene\":\"" + std::string(map.scene) + "\""), std::string::npos) << r.out;
 
@@ -71,7 +71,7 @@ TEST(MapCaptions, UnknownCaptionsAndOutOfRangeIndicesAreRefusedWithAMessage) {
   const velkin_test::ScratchDir dir("velkin-maps");
   for (const char* bad : {"'Military Bas'", "'military base'", "99", "184467440737095516160000"}) {
     SCOPED_TRACE(bad);
-    const GameRun r = RunGame(dir.str(), std::string("--scene ") + bad);
+    const SceneRun r = RunSceneGame(dir.str(), std::string("--scene ") + bad);
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("no scene"), std::string::npos) << r.out;
   }

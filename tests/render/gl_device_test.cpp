@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kW = 320;
-constexpr int kH = 200;
+constexpr int kWGlDevice = 320;
+constexpr int kHGlDevice = 200;
 
 struct Rgb {
   int r, g, b;
@@ -28,8 +28,8 @@ class GlDeviceTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
     vk::gl::WindowOptions opt;
-    opt.width = kW;
-    opt.height = kH;
+    opt.width = kWGlDevice;
+    opt.height = kHGlDevice;
     window_ = vk::gl::Window::Open(opt, &error);
     ASSERT_TRUE(window_) << error;
     ASSERT_TRUE(device_.Init(&error)) << error;
@@ -45,7 +45,7 @@ class GlDeviceTest : public ::testing::Test {
     const glm::vec3 u = glm::cross(f, r);
     cam.cameraToWorld = glm::mat4(glm::vec4(r, 0), glm::vec4(u, 0), glm::vec4(f, 0), glm::vec4(eye, 1));
     cam.fieldOfView = 50.0f;
-    cam.viewportSize = {float(kW), float(kH)};
+    cam.viewportSize = {float(kWGlDevice), float(kHGlDevice)};
     return cam;
   }
 
@@ -53,10 +53,10 @@ class GlDeviceTest : public ::testing::Test {
     list.settings.camera = Camera();
     list.settings.hasCamera = true;
     list.settings.light.fog = false;
-    device_.Render(list, kW, kH);
+    device_.Render(list, kWGlDevice, kHGlDevice);
     device_.ReadPixels(&pixels_, &w_, &h_);
-    ASSERT_EQ(w_, kW);
-    ASSERT_EQ(h_, kH);
+    ASSERT_EQ(w_, kWGlDevice);
+    ASSERT_EQ(h_, kHGlDevice);
     vk::WritePng(png, w_, h_, pixels_.data());
   }
 
@@ -92,8 +92,8 @@ TEST_F(GlDeviceTest, ObjectsAppearAtTheirProjectedPointsOverTheBackground) {
   const vk::CameraView cam = Camera();
   const glm::vec3 boxAt = vk::WorldToScreenPoint(cam, {-2.5f, 0.5f, 0});
   const glm::vec3 ballAt = vk::WorldToScreenPoint(cam, {2.5f, 0.5f, 0});
-  ASSERT_LT(boxAt.x, kW / 2.0f);
-  ASSERT_GT(ballAt.x, kW / 2.0f);
+  ASSERT_LT(boxAt.x, kWGlDevice / 2.0f);
+  ASSERT_GT(ballAt.x, kWGlDevice / 2.0f);
 
   const Rgb box = At(boxAt);
   EXPECT_GT(box.r, 80);
@@ -103,7 +103,7 @@ TEST_F(GlDeviceTest, ObjectsAppearAtTheirProjectedPointsOverTheBackground) {
   EXPECT_EQ(ball.r, 0);
   EXPECT_EQ(ball.g, 255);
   EXPECT_EQ(ball.b, 0);
-  for (glm::vec2 p : {glm::vec2(5, 5), glm::vec2(kW - 5, kH - 5), glm::vec2(kW / 2.0f, kH - 10)}) {
+  for (glm::vec2 p : {glm::vec2(5, 5), glm::vec2(kWGlDevice - 5, kHGlDevice - 5), glm::vec2(kWGlDevice / 2.0f, kHGlDevice - 10)}) {
     const Rgb bg = At(p);
     EXPECT_EQ(bg.r, 0);
     EXPECT_EQ(bg.g, 0);
@@ -189,7 +189,7 @@ TEST_F(GlDeviceTest, BlurSoftensAHardEdgeMoreAsItsSizeGrows) {
     Render(list, png);
     int grey = 0;
     const int y = int(vk::WorldToScreenPoint(Camera(), {0, 0.5f, 0}).y);
-    for (int x = 0; x < kW; ++x) {
+    for (int x = 0; x < kWGlDevice; ++x) {
       const int v = At({float(x), float(y)}).r;
       if (v > 20 && v < 235) ++grey;
     }

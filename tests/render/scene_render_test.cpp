@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr int kW = 400;
-constexpr int kH = 300;
+constexpr int kWSceneRender = 400;
+constexpr int kHSceneRender = 300;
 
-struct Rgb {
+struct RgbSceneRender {
   int r, g, b;
 };
 
@@ -32,12 +32,12 @@ class SceneRender : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
     vk::gl::WindowOptions opt;
-    opt.width = kW;
-    opt.height = kH;
+    opt.width = kWSceneRender;
+    opt.height = kHSceneRender;
     window_ = vk::gl::Window::Open(opt, &error);
     ASSERT_TRUE(window_) << error;
     ASSERT_TRUE(device_.Init(&error)) << error;
-    vk::Screen::SetSize(kW, kH);
+    vk::Screen::SetSize(kWSceneRender, kHSceneRender);
     vk::SceneManager::CreateEmpty("Test");
 
     vk::GameObject* cam = vk::GameObject::Create("Main Camera");
@@ -63,12 +63,12 @@ class SceneRender : public ::testing::Test {
   void Draw(const char* png) {
     vk::Engine::RunFrame(1.0 / 60);
     vk::CollectFrame(list_, 1.0f);
-    device_.Render(list_, kW, kH);
+    device_.Render(list_, kWSceneRender, kHSceneRender);
     device_.ReadPixels(&pixels_, &w_, &h_);
     vk::WritePng(png, w_, h_, pixels_.data());
   }
 
-  Rgb At(glm::vec3 world) const {
+  RgbSceneRender At(glm::vec3 world) const {
     const glm::vec3 s = camera_->WorldToScreenPoint(world);
     const int x = int(s.x), y = h_ - 1 - int(s.y);
     const std::uint8_t* p = &pixels_[(std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 4];
@@ -94,17 +94,17 @@ TEST_F(SceneRender, UnitsShowTheirColourAtTheirScreenPointAndSwitchedOffOnesVani
   twin->material()->color = {1, 0, 1, 1};
   Draw("scene_units.png");
 
-  const Rgb red = At({-3, 0.5f, 0});
+  const RgbSceneRender red = At({-3, 0.5f, 0});
   EXPECT_GT(red.r, 200);
   EXPECT_LT(red.g + red.b, 30);
-  const Rgb g = At({3, 0.5f, 2});
+  const RgbSceneRender g = At({3, 0.5f, 2});
   EXPECT_GT(g.g, 200);
   EXPECT_LT(g.r + g.b, 30);
-  const Rgb magenta = At({0, 0.5f, 3});
+  const RgbSceneRender magenta = At({0, 0.5f, 3});
   EXPECT_GT(magenta.r, 200);
   EXPECT_GT(magenta.b, 200);
   for (glm::vec3 empty : {glm::vec3(0, 0.5f, -2), glm::vec3(-6, 0, 6), glm::vec3(5, 0, -3)}) {
-    const Rgb bg = At(empty);
+    const RgbSceneRender bg = At(empty);
     EXPECT_EQ(bg.r, 0);
     EXPECT_EQ(bg.g, 0);
     EXPECT_NEAR(bg.b, 128, 1);
@@ -112,7 +112,7 @@ TEST_F(SceneRender, UnitsShowTheirColourAtTheirScreenPointAndSwitchedOffOnesVani
   // Switching the hidden one back on shows it.
   hidden->SetEnabled(true);
   Draw("scene_units_shown.png");
-  const Rgb yellow = At({0, 0.5f, -2});
+  const RgbSceneRender yellow = At({0, 0.5f, -2});
   EXPECT_GT(yellow.r, 200);
   EXPECT_GT(yellow.g, 200);
 }
@@ -149,7 +149,7 @@ TEST_F(SceneRender, ParticlesAppearWhereTheyAreEmitted) {
   ps->startColor = {1, 1, 0, 1};
   ps->Emit(1);
   Draw("scene_particle.png");
-  const Rgb c = At({0, 1, 0});
+  const RgbSceneRender c = At({0, 1, 0});
   EXPECT_GT(c.r, 200);
   EXPECT_GT(c.g, 200);
   EXPECT_LT(c.b, 100);

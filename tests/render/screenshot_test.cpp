@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string RunGame(const std::string& args, int* rc) {
+std::string RunGameScreenshot(const std::string& args, int* rc) {
   const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(VELKIN_EXE) + " " + args +
                           " 2>/dev/null";
   std::string out;
@@ -28,7 +28,7 @@ TEST(Screenshot, OffscreenDemoRunWritesAPictureOfTheScene) {
   const std::string png = std::filesystem::absolute("demo_screenshot.png").string();
   std::filesystem::remove(png);
   int rc = -1;
-  const std::string out = RunGame("--scene demo --frames 30 --fps 0 --width 640 --height 360 --stats --data-dir " +
+  const std::string out = RunGameScreenshot("--scene demo --frames 30 --fps 0 --width 640 --height 360 --stats --data-dir " +
                                   std::filesystem::absolute("demo_data").string() + " --screenshot " + png,
                               &rc);
   ASSERT_EQ(rc, 0) << out;

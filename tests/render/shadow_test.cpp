@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int kW = 320;
-constexpr int kH = 200;
+constexpr int kWShadow = 320;
+constexpr int kHShadow = 200;
 
-glm::mat4 Place(glm::vec3 p, glm::vec3 scale = glm::vec3(1)) {
+glm::mat4 PlaceShadow(glm::vec3 p, glm::vec3 scale = glm::vec3(1)) {
   return glm::scale(glm::translate(glm::mat4(1.0f), p), scale);
 }
 
@@ -37,7 +37,7 @@ vk::CameraView Camera() {
   const glm::vec3 u = glm::cross(f, r);
   cam.cameraToWorld = glm::mat4(glm::vec4(r, 0), glm::vec4(u, 0), glm::vec4(f, 0), glm::vec4(eye, 1));
   cam.fieldOfView = 50.0f;
-  cam.viewportSize = {float(kW), float(kH)};
+  cam.viewportSize = {float(kWShadow), float(kHShadow)};
   return cam;
 }
 
@@ -47,8 +47,8 @@ class ShadowTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
     vk::gl::WindowOptions opt;
-    opt.width = kW;
-    opt.height = kH;
+    opt.width = kWShadow;
+    opt.height = kHShadow;
     window_ = vk::gl::Window::Open(opt, &error);
     ASSERT_TRUE(window_) << error;
     ASSERT_TRUE(device_.Init(&error)) << error;
@@ -59,7 +59,7 @@ class ShadowTest : public ::testing::Test {
     list.settings.hasCamera = true;
     list.settings.clearColor = {0, 0, 0, 1};
     list.settings.light.fog = false;
-    device_.Render(list, kW, kH);
+    device_.Render(list, kWShadow, kHShadow);
     device_.ReadPixels(&pixels_, &w_, &h_);
     vk::WritePng(png.c_str(), w_, h_, pixels_.data());
   }
@@ -124,10 +124,10 @@ TEST_F(ShadowTest, ASlabOverTheGroundDarkensThePixelsUnderItAndOnlyThose) {
     list.settings.shadowQuality = c.quality;
     list.settings.light.sunDirection = {0, -1, 0};  // straight down: "under it" is the slab's own footprint
     list.settings.light.shadowStrength = 0.8f;
-    list.AddMesh(plane, Place({0, 0, 0}, {14, 1, 14}), {0.6f, 0.6f, 0.6f, 1}, {});
+    list.AddMesh(plane, PlaceShadow({0, 0, 0}, {14, 1, 14}), {0.6f, 0.6f, 0.6f, 1}, {});
     vk::SurfaceState slab;
     if (c.slabGlass) slab.blend = vk::BlendMode::Transparent;
-    list.AddMesh(box, Place({0, 2, 0}, {2 * kHalf, 0.3f, 2 * kHalf}), {0.9f, 0.2f, 0.2f, c.slabGlass ? 0.5f : 1.0f},
+    list.AddMesh(box, PlaceShadow({0, 2, 0}, {2 * kHalf, 0.3f, 2 * kHalf}), {0.9f, 0.2f, 0.2f, c.slabGlass ? 0.5f : 1.0f},
                  slab, {1, 1, 0, 0}, c.slabCasts);
     Render(list, std::string("render_shadow_") + c.name + ".png");
 
@@ -166,9 +166,9 @@ TEST_F(ShadowTest, FacesPointingUpSidewaysAndDownReadDifferently) {
     list.settings.light.ambient = {0.6f, 0.6f, 0.6f};
     list.settings.light.ambientGround = {0.15f, 0.15f, 0.15f};
     const vk::Mesh* box = vk::PrimitiveMesh(vk::PrimitiveType::Box).get();
-    list.AddMesh(box, Place({-2, 0.5f, 0}, glm::vec3(2)), {1, 1, 1, 1}, {});
+    list.AddMesh(box, PlaceShadow({-2, 0.5f, 0}, glm::vec3(2)), {1, 1, 1, 1}, {});
     // Turned 45 degrees about x: one face leans up towards the camera, one down.
-    const glm::mat4 tilted = glm::rotate(Place({2, 1.5f, 0}), glm::radians(45.0f), glm::vec3(1, 0, 0)) *
+    const glm::mat4 tilted = glm::rotate(PlaceShadow({2, 1.5f, 0}), glm::radians(45.0f), glm::vec3(1, 0, 0)) *
                              glm::scale(glm::mat4(1.0f), glm::vec3(2));
     list.AddMesh(box, tilted, {1, 1, 1, 1}, {});
     Render(list, std::string("render_ambient_") + vk::ShadowQualityName(q) + ".png");
@@ -193,21 +193,21 @@ TEST_F(ShadowTest, AUnitsOutlineRingsItsEdgesDarkOrBrightWhenSelected) {
     list.settings.shadowQuality = vk::ShadowQuality::Off;
     vk::SurfaceState flat;
     flat.lit = false;
-    list.AddMesh(vk::PrimitiveMesh(vk::PrimitiveType::Plane).get(), Place({0, 0, 0}, {14, 1, 14}),
+    list.AddMesh(vk::PrimitiveMesh(vk::PrimitiveType::Plane).get(), PlaceShadow({0, 0, 0}, {14, 1, 14}),
                  {0.5f, 0.5f, 0.5f, 1}, flat);
-    list.AddMesh(vk::PrimitiveMesh(vk::PrimitiveType::Box).get(), Place({0, 2.5f, 0}), {1, 1, 1, 1}, flat,
+    list.AddMesh(vk::PrimitiveMesh(vk::PrimitiveType::Box).get(), PlaceShadow({0, 2.5f, 0}), {1, 1, 1, 1}, flat,
                  {1, 1, 0, 0}, true, outline);
     Render(list, png);
     const glm::vec3 mid = vk::WorldToScreenPoint(Camera(), {0, 2.5f, -0.5f});
     std::vector<int> reds;
-    for (int x = 0; x < kW; ++x) reds.push_back(pixels_[(std::size_t(h_ - 1 - int(mid.y)) * kW + x) * 4]);
+    for (int x = 0; x < kWShadow; ++x) reds.push_back(pixels_[(std::size_t(h_ - 1 - int(mid.y)) * kWShadow + x) * 4]);
     return reds;
   };
   const std::vector<int> none = row(vk::Outline::None, "render_outline_none.png");
   const std::vector<int> dark = row(vk::Outline::Dark, "render_outline_dark.png");
   const std::vector<int> bright = row(vk::Outline::Selected, "render_outline_selected.png");
   int darkened = 0, brightened = 0, elsewhere = 0;
-  for (int x = 0; x < kW; ++x) {
+  for (int x = 0; x < kWShadow; ++x) {
     const bool ground = none[std::size_t(x)] > 100 && none[std::size_t(x)] < 200;  // grey: not the box, not the sky
     if (ground && dark[std::size_t(x)] < 60) ++darkened;
     if (ground && bright[std::size_t(x)] > 240) ++brightened;

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kW = 320;
-constexpr int kH = 200;
+constexpr int kWUiDraw = 320;
+constexpr int kHUiDraw = 200;
 
 class UiDrawTest : public ::testing::Test {
  protected:
@@ -25,8 +25,8 @@ class UiDrawTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
     vk::gl::WindowOptions opt;
-    opt.width = kW;
-    opt.height = kH;
+    opt.width = kWUiDraw;
+    opt.height = kHUiDraw;
     window_ = vk::gl::Window::Open(opt, &error);
     ASSERT_TRUE(window_) << error;
     ASSERT_TRUE(device_.Init(&error)) << error;
@@ -39,12 +39,12 @@ class UiDrawTest : public ::testing::Test {
   void Render(const char* png) {
     vk::DrawList scene;
     scene.settings.clearColor = {0.0f, 0.0f, 0.0f, 1.0f};
-    device_.Render(scene, kW, kH);
+    device_.Render(scene, kWUiDraw, kHUiDraw);
     device_.ReadPixels(&pixels_, &w_, &h_);
     vk::WritePng(png, w_, h_, pixels_.data());
   }
   // A pixel by interface coordinates (origin bottom left).
-  const std::uint8_t* At(int x, int y) const { return &pixels_[(std::size_t(kH - 1 - y) * kW + x) * 4]; }
+  const std::uint8_t* At(int x, int y) const { return &pixels_[(std::size_t(kHUiDraw - 1 - y) * kWUiDraw + x) * 4]; }
 
   void Panel(vk::ui::Rect r, glm::vec4 color, const vk::ui::Clip& clip = {}) {
     const glm::vec2 c[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};

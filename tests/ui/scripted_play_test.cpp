@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string LastLine(const std::string& out) {
+std::string LastLineScriptedPlay(const std::string& out) {
   const std::size_t end = out.find_last_not_of('\n');
   if (end == std::string::npos) return "";
   const std::size_t start = out.rfind('\n', end);
@@ -30,7 +30,7 @@ std::string PlayMilitaryBase(const std::string& script, int frames, std::string*
     std::ifstream in(data.path() / "velkin-td.log");
     log->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  return LastLine(run.out);
+  return LastLineScriptedPlay(run.out);
 }
 
 // A script of timed input lines in a scratch file, played on the map.

@@ -21,7 +21,7 @@
 namespace td {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrameContentEffects = 1.0 / 60;
 
 class ContentEffects : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ class ContentEffects : public ::testing::Test {
   }
   void TearDown() override { vk::Engine::Shutdown(); }
   static void Seconds(double s) {
-    for (int i = 0, n = int(s / kFrame + 0.5); i < n; ++i) vk::Engine::RunFrame(kFrame);
+    for (int i = 0, n = int(s / kFrameContentEffects + 0.5); i < n; ++i) vk::Engine::RunFrame(kFrameContentEffects);
   }
   static int Particles(vk::GameObject* go) {
     int n = 0;
@@ -73,8 +73,8 @@ TEST_F(ContentEffects, EveryEffectBurstsDiesOutAndBurstsAgainWhenReused) {
       ASSERT_NE(fx, nullptr);
       // Blasts show on their first frame; staggered ones within a fifth of their time.
       int shown = 0;
-      for (double t = 0; t < std::max(kFrame, e.seconds * 0.2) && shown == 0; t += kFrame) {
-        vk::Engine::RunFrame(kFrame);
+      for (double t = 0; t < std::max(kFrameContentEffects, e.seconds * 0.2) && shown == 0; t += kFrameContentEffects) {
+        vk::Engine::RunFrame(kFrameContentEffects);
         shown = Particles(fx);
       }
       EXPECT_GT(shown, 0) << "use " << use << ": nothing shows";

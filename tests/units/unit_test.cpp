@@ -19,12 +19,12 @@ namespace {
 using td::AttackInstance;
 using td::Unit;
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrameUnit = 1.0 / 60;
 
 void Frames(int n) {
-  for (int i = 0; i < n; ++i) vk::Engine::RunFrame(kFrame);
+  for (int i = 0; i < n; ++i) vk::Engine::RunFrame(kFrameUnit);
 }
-void Seconds(double s) { Frames(int(s / kFrame + 0.5)); }
+void Seconds(double s) { Frames(int(s / kFrameUnit + 0.5)); }
 
 // A perk manager whose only bonus is a 0.3 cut of towers' HP stagger.
 struct FakePerks : vk::Component, td::TowerPerkSource {
