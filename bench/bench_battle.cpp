@@ -231,9 +231,9 @@ class Battle {
     td::ObjectPoolManager::New(tmpl_->gameObject(), target_);
   }
 
-  static std::shared_ptr<vk::ClipSpec> Clip(vk::ClipSpec::Kind kind, float amount, float duration,
+  static std::shared_ptr<vk::ClipRecipe> Clip(vk::ClipRecipe::Kind kind, float amount, float duration,
                                             std::vector<std::string> parts = {}) {
-    auto c = std::make_shared<vk::ClipSpec>();
+    auto c = std::make_shared<vk::ClipRecipe>();
     c->kind = kind;
     c->amount = amount;
     c->duration = duration;
@@ -253,7 +253,7 @@ class Battle {
     }
     auto* anim = creep->AddComponent<td::UnitAnimation>();
     anim->animator = model->AddComponent<vk::Animator>();
-    using K = vk::ClipSpec::Kind;
+    using K = vk::ClipRecipe::Kind;
     anim->clipMove = Clip(K::Roll, 0, 1.57f, wheels);
     anim->clipHit = Clip(K::Shake, 0.08f, 0.18f);
     anim->clipSpawn = Clip(K::Pop, 0, 0.4f);

@@ -266,11 +266,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::Unit() {
 
 // ---------------------------------------------------------------- animator
 
-std::vector<std::string> ClipSpec::PartList() const { return parts.empty() ? std::vector<std::string>{part} : parts; }
+std::vector<std::string> ClipRecipe::PartList() const { return parts.empty() ? std::vector<std::string>{part} : parts; }
 
-std::shared_ptr<AnimationClip> ClipSpec::Shared(std::string_view name) const {
+std::shared_ptr<AnimationClip> ClipRecipe::Shared(std::string_view name) const {
   if (!made_ || made_->name != name) {
-    ClipSpec named = *this;
+    ClipRecipe named = *this;
     named.placeholder = std::string(name);
     named.made_.reset();
     made_ = named.Make();
@@ -278,7 +278,7 @@ std::shared_ptr<AnimationClip> ClipSpec::Shared(std::string_view name) const {
   return made_;
 }
 
-std::shared_ptr<AnimationClip> ClipSpec::Make() const {
+std::shared_ptr<AnimationClip> ClipRecipe::Make() const {
   switch (kind) {
     case Kind::Bob: return AnimationClip::Bob(placeholder, part, amount, duration);
     case Kind::Recoil: return AnimationClip::Recoil(placeholder, part, amount, duration);
@@ -301,7 +301,7 @@ Animator::Animator(const Animator& o)
     : Component(o), controller(o.controller), speed(o.speed), clips(o.clips), overrides_(o.overrides_) {}
 
 void Animator::Awake() {
-  for (const ClipSpec& c : clips)
+  for (const ClipRecipe& c : clips)
     if (!ClipFor(c.placeholder)) SetOverride(c.placeholder, c.Make());
 }
 

@@ -135,7 +135,7 @@ class AnimatorController {
 
 // A procedural clip as content writes it: which placeholder it stands for,
 // its kind and its numbers.
-struct ClipSpec {
+struct ClipRecipe {
   enum class Kind { Bob, Recoil, SpinUp, Rise, Sink, TipOver, Roll, Slide, Walk, Shake, Pop, Shrink, Fall };
   std::string placeholder;  // "DummyAttack", ...
   Kind kind = Kind::Bob;
@@ -163,7 +163,7 @@ class Animator : public Component {
   std::shared_ptr<const AnimatorController> controller = AnimatorController::Unit();
   float speed = 1.0f;
   // Content: clips made at creation and set as overrides of their placeholders.
-  std::vector<ClipSpec> clips;
+  std::vector<ClipRecipe> clips;
 
   // Clips standing in for the controller's placeholders, by placeholder name.
   void SetOverride(std::string_view placeholder, std::shared_ptr<AnimationClip> clip);

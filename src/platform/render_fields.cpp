@@ -213,15 +213,15 @@ VK_REGISTER_COMPONENT(vk::AudioSource, f) {
   f.Add("ringOut", &vk::AudioSource::ringOut);
 }
 
-VK_ENUM(vk::ClipSpec::Kind, Bob, Recoil, SpinUp, Rise, Sink, TipOver, Roll, Slide, Walk, Shake, Pop, Shrink, Fall);
+VK_ENUM(vk::ClipRecipe::Kind, Bob, Recoil, SpinUp, Rise, Sink, TipOver, Roll, Slide, Walk, Shake, Pop, Shrink, Fall);
 
-VK_FIELDS(vk::ClipSpec, f) {
-  f.Add("placeholder", &vk::ClipSpec::placeholder);
-  f.Add("kind", &vk::ClipSpec::kind);
-  f.Add("part", &vk::ClipSpec::part);
-  f.Add("parts", &vk::ClipSpec::parts);
-  f.Add("amount", &vk::ClipSpec::amount);
-  f.Add("duration", &vk::ClipSpec::duration);
+VK_FIELDS(vk::ClipRecipe, f) {
+  f.Add("placeholder", &vk::ClipRecipe::placeholder);
+  f.Add("kind", &vk::ClipRecipe::kind);
+  f.Add("part", &vk::ClipRecipe::part);
+  f.Add("parts", &vk::ClipRecipe::parts);
+  f.Add("amount", &vk::ClipRecipe::amount);
+  f.Add("duration", &vk::ClipRecipe::duration);
 }
 
 VK_REGISTER_COMPONENT(vk::Animator, f) {

@@ -14,7 +14,7 @@ namespace {
 // Placeholder names of the unit controller, beside the field that fills each.
 struct Slot {
   const char* placeholder;
-  std::shared_ptr<vk::ClipSpec> UnitAnimation::*clip;
+  std::shared_ptr<vk::ClipRecipe> UnitAnimation::*clip;
 };
 constexpr Slot kSlots[] = {
     {"DummyIdle", &UnitAnimation::clipIdle},
@@ -46,8 +46,8 @@ void UnitAnimation::Awake() {
   defaultPos = t.localPosition();
   defaultRot = t.localRotation();
   for (const Slot& s : kSlots) {
-    const std::shared_ptr<vk::ClipSpec>& spec = this->*s.clip;
-    if (spec) animator->SetOverride(s.placeholder, spec->Shared(s.placeholder));
+    const std::shared_ptr<vk::ClipRecipe>& recipe = this->*s.clip;
+    if (recipe) animator->SetOverride(s.placeholder, recipe->Shared(s.placeholder));
   }
   speedId_ = animator->ParameterId("Speed");
   ready_ = true;

@@ -21,7 +21,7 @@
 
 namespace vk {
 class Animator;
-struct ClipSpec;
+struct ClipRecipe;
 }  // namespace vk
 
 namespace td {
@@ -33,16 +33,16 @@ class UnitAnimation : public vk::Component {
   vk::Animator* animator = nullptr;   // the animator of the unit's model, usually a child ("Model")
   bool resetAnimatorPosition = true;  // each enable puts the model back at the pose it had at creation
   // The clips, made from their content at creation; none plays nothing.
-  std::shared_ptr<vk::ClipSpec> clipIdle;
-  std::shared_ptr<vk::ClipSpec> clipHit;        // when damaged
-  std::shared_ptr<vk::ClipSpec> clipDestroyed;  // its length is how long the wreck stays
-  std::shared_ptr<vk::ClipSpec> clipAttack;
+  std::shared_ptr<vk::ClipRecipe> clipIdle;
+  std::shared_ptr<vk::ClipRecipe> clipHit;        // when damaged
+  std::shared_ptr<vk::ClipRecipe> clipDestroyed;  // its length is how long the wreck stays
+  std::shared_ptr<vk::ClipRecipe> clipAttack;
   float attackDelay = 0;                        // seconds between the attack's start and the shots leaving
-  std::shared_ptr<vk::ClipSpec> clipMove;       // walk; plays at the unit's speed
-  std::shared_ptr<vk::ClipSpec> clipSpawn;      // a creep entering the map
-  std::shared_ptr<vk::ClipSpec> clipDestination;  // a creep arriving; its length is how long it stays
-  std::shared_ptr<vk::ClipSpec> clipConstruct;    // a tower built or upgraded
-  std::shared_ptr<vk::ClipSpec> clipDeconstruct;  // a tower sold or taken down
+  std::shared_ptr<vk::ClipRecipe> clipMove;       // walk; plays at the unit's speed
+  std::shared_ptr<vk::ClipRecipe> clipSpawn;      // a creep entering the map
+  std::shared_ptr<vk::ClipRecipe> clipDestination;  // a creep arriving; its length is how long it stays
+  std::shared_ptr<vk::ClipRecipe> clipConstruct;    // a tower built or upgraded
+  std::shared_ptr<vk::ClipRecipe> clipDeconstruct;  // a tower sold or taken down
   glm::vec3 defaultPos{0.0f};                     // the model's local position at creation
   glm::quat defaultRot{1.0f, 0.0f, 0.0f, 0.0f};   // and its local rotation
 

@@ -31,9 +31,9 @@ namespace {
 using testing::Battlefield;
 using testing::kFrame;
 
-std::shared_ptr<vk::ClipSpec> Clip(vk::ClipSpec::Kind kind, float amount, float duration, std::string part = "",
+std::shared_ptr<vk::ClipRecipe> Clip(vk::ClipRecipe::Kind kind, float amount, float duration, std::string part = "",
                                    std::vector<std::string> parts = {}) {
-  auto c = std::make_shared<vk::ClipSpec>();
+  auto c = std::make_shared<vk::ClipRecipe>();
   c->kind = kind;
   c->amount = amount;
   c->duration = duration;
@@ -42,7 +42,7 @@ std::shared_ptr<vk::ClipSpec> Clip(vk::ClipSpec::Kind kind, float amount, float 
   return c;
 }
 
-using K = vk::ClipSpec::Kind;
+using K = vk::ClipRecipe::Kind;
 
 // A unit whose model ("Model", with a "Barrel" and a "Wheel") carries the
 // animator; `dress` sets the driver's clips before the unit wakes.
@@ -141,7 +141,7 @@ TEST_F(UnitAnimations, TheUnitsClipsOverrideThePlaceholders) {
   Unit* light = Animated([](UnitAnimation& a) { a.clipAttack = Clip(K::Recoil, 0.1f, 0.5f, "Barrel"); });
   Unit* heavy = Animated([](UnitAnimation& a) {
     a.clipAttack = Clip(K::Recoil, 0.4f, 0.5f, "Barrel");
-    vk::ClipSpec other;
+    vk::ClipRecipe other;
     other.placeholder = "DummyAttack";
     other.kind = K::Recoil;
     other.part = "Barrel";
