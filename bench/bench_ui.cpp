@@ -106,7 +106,10 @@ void BM_InterfaceFrameRelayout(benchmark::State& state) {
 // field, each with its health bar, and 50 floating texts rising over them.
 // One frame is the creeps' step, one engine frame (the interface's
 // components and routines) and the draw list. Every bar and text moves
-// every frame, as in a battle; their sizes, colours and words stay.
+// every frame, as in a battle, and every frame one creep in ten is hit,
+// so fifty health bars change; shields do not regenerate, so every frame
+// of the run does the same work. Bars and texts are kept branches: what
+// did not change is drawn again from what it drew last.
 struct Battle {
   static constexpr int kCreeps = 500;
   static constexpr int kTexts = 50;
@@ -114,7 +117,7 @@ struct Battle {
   std::vector<td::Unit*> creeps;
   std::vector<glm::vec3> homes;
   int frame = 0;
-  bool walking = true;  // off: the creeps stand (their bars stay; the texts still rise)
+  bool walking = true;  // off: the creeps stand (their bars stay but for the hits; the texts still rise)
 
   Battle() {
     vk::log::SetEcho(false);
@@ -140,6 +143,7 @@ struct Battle {
       u->HP = 40 + float(u->transform().position().x + 24);
       u->defaultShield = 20;
       u->shield = 5;
+      u->shieldRegenRate = 0;
       td::Velkin::OnUnitDamaged(*u);
       creeps.push_back(u);
       homes.push_back(u->transform().position());
@@ -152,10 +156,15 @@ struct Battle {
     if (auto* t = td::UITextOverlay::instance.get()) t->durationMultiplier = 1e-6f;
     for (int i = 0; i < 10; ++i) Frame();
   }
-  // The creeps walk: each a small circle of its own, a different phase each.
+  // The creeps walk, each a small circle of its own, a different phase
+  // each; one in ten is hit (its health runs from 99 down to 40 and over).
   void Walk() {
-    if (!walking) return;
     ++frame;
+    for (std::size_t i = frame % 10; i < creeps.size(); i += 10) {
+      td::Unit* u = creeps[i];
+      u->HP = u->HP > 40.5f ? u->HP - 0.5f : 99.0f;
+    }
+    if (!walking) return;
     for (std::size_t i = 0; i < creeps.size(); ++i) {
       const float a = float(frame) * 0.05f + float(i);
       creeps[i]->transform().SetPosition(homes[i] + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * 0.5f);
@@ -205,7 +214,7 @@ void BM_HUDBattleFrameRelayout(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The same two with the creeps standing still.
+// The same two with the creeps standing still (still hit).
 void BM_HUDStillFrame(benchmark::State& state) {
   TheBattle().walking = false;
   BM_HUDBattleFrame(state);
@@ -275,6 +284,10 @@ int main(int argc, char** argv) {
   const double hud = reporter.itemsPerSecond["BM_HUDBattleFrame"];
   const double hudRelayout = reporter.itemsPerSecond["BM_HUDBattleFrameRelayout"];
   fmt::print("figure: hud_bars = {}, hud_floating_texts = {}\n", b.Bars(), b.FloatingTexts());
+  b.Frame();
+  const vk::ui::KeptBranchCounts kept = vk::ui::LastKeptBranchCounts();
+  fmt::print("figure: hud_kept_branches_per_frame = {} drawn again, {} drawn and recorded\n", kept.replayed,
+             kept.recorded);
   if (hudRelayout > 0) fmt::print("figure: hud_frame_vs_relayout = {:.2f} (goal 3)\n", hud / hudRelayout);
   const double still = reporter.itemsPerSecond["BM_HUDStillFrame"];
   const double stillRelayout = reporter.itemsPerSecond["BM_HUDStillFrameRelayout"];

@@ -1,5 +1,6 @@
 // A component's own switch, and waking one early.
 #include "platform/component.h"
+#include "platform/transform.h"
 #include "platform/world_state.h"
 
 namespace vk {
@@ -11,6 +12,7 @@ std::uint8_t Component::HookMask() const noexcept { return detail::kAllHooks; }
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (ownerTransform_) ownerTransform_->MarkChanged();
   if (!owner_ || !owner_->scene() || !owner_->activeInHierarchy()) return;
   if (on) {
     WorldAccess::Awake(this);

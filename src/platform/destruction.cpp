@@ -64,6 +64,7 @@ void WorldAccess::DestroyComponentNow(Component* c) {
   Unregister(c);
   auto& v = go->components_;
   v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; }), v.end());
+  go->transform_.MarkChanged();
 }
 
 // True the first time: the object is queued for the end of the frame.

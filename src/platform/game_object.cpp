@@ -47,6 +47,7 @@ void GameObject::SetLayerRecursively(int layer) {
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
+  transform_.MarkChanged();
   if (!scene_) return;
   if (on) {
     WorldAccess::ActivateOrQueue(this);
@@ -123,6 +124,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
   raw->owner_ = this;
   raw->ownerTransform_ = &transform_;
   components_.push_back(std::move(c));
+  transform_.MarkChanged();
   if (scene_) {
     WorldAccess::Register(raw);
     if (activeInHierarchy_) {

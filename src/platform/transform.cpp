@@ -66,12 +66,18 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::find(sib.begin(), sib.end(), this));
   index = std::clamp(index, 0, int(sib.size()));
   sib.insert(sib.begin() + index, this);
+  changedAt_ = ++clock_;
+  StampAbove();
 }
 
-Transform::Transform(GameObject* owner) : owner_(owner), freshStep_(Time::fixedStepCount()) {}
+// A new transform is stamped at once: nothing kept for an object that was
+// at the same address before can pass for it.
+Transform::Transform(GameObject* owner)
+    : owner_(owner), freshStep_(Time::fixedStepCount()), changedAt_(++clock_), markedAt_(changedAt_) {}
 
 void Transform::BeforePoseChange() {
   changedAt_ = ++clock_;
+  StampAbove();
   if (watchedBelow_ > 0) ++watchedClock_;
   const std::int64_t step = Time::fixedStepCount();
   if (!Time::inFixedStep() || step == freshStep_) {
@@ -187,9 +193,12 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     auto& sib = parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), this));
     if (watched) parent_->AddWatchedBelow(-watched);
+    ++clock_;
+    StampAbove();  // the old parent lost a child
   }
   parent_ = parent;
   changedAt_ = ++clock_;
+  StampAbove();
   if (watched) ++watchedClock_;
   if (parent_) {
     parent_->children_.push_back(this);

@@ -92,8 +92,19 @@ class Transform {
   [[nodiscard]] static std::uint64_t changeClock() noexcept { return clock_; }
   [[nodiscard]] std::uint64_t changedAt() const noexcept { return changedAt_; }
   // Stamps this transform with a change the pose does not show (its
-  // object's layer), so colliders re-read it with the pose.
-  void MarkChanged() noexcept { changedAt_ = ++clock_; }
+  // object's layer, its activity, a component switched, a picture's
+  // colour), so colliders re-read it with the pose and the interface draws
+  // it again.
+  void MarkChanged() noexcept {
+    changedAt_ = markedAt_ = ++clock_;
+    StampAbove();
+  }
+  // The last MarkChanged of this transform (pose changes not counted).
+  [[nodiscard]] std::uint64_t markedAt() const noexcept { return markedAt_; }
+  // The last change of anything below this transform: a pose, a mark, a
+  // child gone, come or re-ordered. The interface skips a branch whose
+  // stamp is older than its last drawing.
+  [[nodiscard]] std::uint64_t belowChangedAt() const noexcept { return belowChangedAt_; }
 
   // ---- watched transforms ----
   // An index that keeps objects by world position (the game's unit index)
@@ -111,6 +122,10 @@ class Transform {
   [[nodiscard]] glm::vec3 WorldPosition() const;
   [[nodiscard]] glm::quat WorldRotation() const;
   void BeforePoseChange();
+  // Tells every ancestor that something below it changed just now.
+  void StampAbove() noexcept {
+    for (Transform* p = parent_; p; p = p->parent_) p->belowChangedAt_ = clock_;
+  }
   // Adds `delta` to the watched count of this transform and its ancestors.
   void AddWatchedBelow(int delta);
 
@@ -129,6 +144,8 @@ class Transform {
   // is, not swept from where it was.
   std::int64_t freshStep_ = -1;
   std::uint64_t changedAt_ = 0;
+  std::uint64_t markedAt_ = 0;
+  std::uint64_t belowChangedAt_ = 0;
   static inline std::uint64_t clock_ = 0;
   int watches_ = 0;       // SetWatched(true) calls on this transform still in force
   int watchedBelow_ = 0;  // watches on this transform and everything below it

@@ -106,7 +106,9 @@ bool ScreenPlace(glm::vec3 world, glm::vec3& out) {
 }
 
 void SetAlpha(vk::ui::Text* t, float a) {
+  if (t->color.a == a) return;
   t->color.a = a;
+  t->MarkChanged();  // the text is a kept branch: stamped, it is drawn again
 }
 
 }  // namespace
@@ -169,6 +171,7 @@ void UITextOverlay::NewTextOverlay(const TextOverlay& overlay) {
   SetLabel(t, overlay.msg);
   t->color = overlay.useColor ? overlay.color : defaultColor;
   t->fontSize = int(std::nearbyint(overlay.scale * float(defaultFontSize)));
+  t->MarkChanged();
   glm::vec3 p;
   ScreenPlace(overlay.pos, p);
   t->transform().SetLocalPosition(p);
@@ -200,6 +203,7 @@ vk::Routine UITextOverlay::RiseRoutine(vk::ui::Text* text, glm::vec3 worldPos) {
   }
   text->text.clear();
   text->fontSize = defaultFontSize;
+  text->MarkChanged();
   text->gameObject()->SetActive(false);
 }
 

@@ -12,7 +12,9 @@
 namespace td {
 
 inline void SetLabel(vk::ui::Text* label, std::string_view text) {
-  if (label && label->text != text) label->text.assign(text.data(), text.size());
+  if (!label || label->text == text) return;
+  label->text.assign(text.data(), text.size());
+  label->MarkChanged();
 }
 
 template <class... Args>

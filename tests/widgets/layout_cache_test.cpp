@@ -3,7 +3,9 @@
 // element switched off and on while its parent moved, re-parented,
 // re-ordered, a picture added or taken away, an object destroyed, the
 // screen resized), the frame draws exactly what it draws when every
-// element is laid out afresh.
+// element is laid out afresh. The same again with the panel and its bar
+// kept branches, drawn again from what they drew last while nothing in
+// them was stamped.
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/resources.h"
@@ -11,8 +13,10 @@
 #include "platform/screen.h"
 #include "platform/ui/builder.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/retained_branch.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_resources.h"
@@ -37,7 +41,10 @@ struct Scene {
   GameObject* other = nullptr;  // a second panel
 };
 
-class LayoutCache : public ::testing::Test {
+// The panel as every element is, or kept with its bar inside it.
+enum class PanelKind { Plain, Kept };
+
+class LayoutCache : public ::testing::TestWithParam<PanelKind> {
  protected:
   void SetUp() override {
     Screen::SetSize(800, 600);
@@ -53,6 +60,10 @@ class LayoutCache : public ::testing::Test {
     s.label = MakeText("Label", s.panel, Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {20, 10}, {-60, -40}}, "128 / 200", 18);
     s.other = MakeImage("Other", s.canvas, Place::At({1, 1}, {-20, -20}, {160, 60}), Hex("#402020"))->gameObject();
     MakeText("Caption", s.other, Place::Fill(4), "Wave 3/10", 16);
+    if (GetParam() == PanelKind::Kept) {
+      s.panel->AddComponent<RetainedBranch>();
+      s.bar->AddComponent<RetainedBranch>();
+    }
   }
   void TearDown() override { Engine::Shutdown(); }
 
@@ -78,7 +89,8 @@ class LayoutCache : public ::testing::Test {
   Scene s;
 };
 
-TEST_F(LayoutCache, EveryKindOfChangeDrawsWhatAFreshLayoutDraws) {
+// Code that writes a field itself stamps it after, as a kept branch asks.
+TEST_P(LayoutCache, EveryKindOfChangeDrawsWhatAFreshLayoutDraws) {
   struct Step {
     const char* what;
     std::function<void(Scene&)> change;
@@ -97,7 +109,21 @@ TEST_F(LayoutCache, EveryKindOfChangeDrawsWhatAFreshLayoutDraws) {
       {"the icon's anchors change", [](Scene& s) {
          RectTransform* rt = s.icon->GetComponent<RectTransform>();
          rt->anchorMin = rt->anchorMax = {1, 1};
+         s.icon->transform().MarkChanged();
        }},
+      {"the icon's colour changes", [](Scene& s) { s.icon->SetColor(Hex("#FF0000")); }},
+      {"the bar's background is painted by hand", [](Scene& s) {
+         Image* back = s.bar->transform().children().front()->gameObject()->GetComponent<Image>();
+         back->color = Hex("#3050A0");
+         back->MarkChanged();
+       }},
+      {"the label's picture is switched off and on", [](Scene& s) {
+         s.label->SetEnabled(false);
+         s.panel->transform().SetLocalPosition({-160, -70, 0});
+       }},
+      {"the label's picture is back", [](Scene& s) { s.label->SetEnabled(true); }},
+      {"the canvas gets a group that fades it", [](Scene& s) { s.canvas->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
+      {"the group fades further", [](Scene& s) { s.canvas->GetComponent<CanvasGroup>()->alpha = 0.25f; }},
       {"the label is switched off while the panel moves", [](Scene& s) {
          s.label->gameObject()->SetActive(false);
          s.panel->transform().SetLocalPosition({-100, -50, 0});
@@ -134,6 +160,11 @@ TEST_F(LayoutCache, EveryKindOfChangeDrawsWhatAFreshLayoutDraws) {
     ExpectSameAsFresh(std::string(step.what) + ", one frame later");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Panels, LayoutCache, ::testing::Values(PanelKind::Plain, PanelKind::Kept),
+                         [](const ::testing::TestParamInfo<PanelKind>& p) {
+                           return p.param == PanelKind::Kept ? std::string("Kept") : std::string("Plain");
+                         });
 
 }  // namespace
 }  // namespace vk::ui

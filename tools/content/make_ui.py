@@ -197,12 +197,20 @@ def overlays():
                      "Overlays/HPBars/UnitOverlay/HP/Fill Area/Fill")
     shield = slider_fill(bar("Shield", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 5)), "#56B4E9"),
                          "Overlays/HPBars/UnitOverlay/Shield/Fill Area/Fill")
+    # Each of a unit's two bars is kept too: a regenerating shield leaves
+    # the health bar as it was.
+    for b in (hp, shield):
+        b["components"].append(comp("RetainedBranch"))
+    # Bars and floating texts are kept branches: hundreds of them move every
+    # frame and nothing else changes, so the canvas draws them again from
+    # what they drew last (the overlay code stamps what it writes).
     unit_bar = node("UnitOverlay", at((0.5, 0.5), (0, 0), (44, 13)), comp("UIUnitOverlay", {
         "sliderHP": "Overlays/HPBars/UnitOverlay/HP", "sliderShield": "Overlays/HPBars/UnitOverlay/Shield"}),
-        children=[hp, shield])
+        comp("RetainedBranch"), children=[hp, shield])
     building = slider_fill(bar("BuildingBar", at((0.5, 0.5), (0, 0), (56, 8)), GOLD),
                            "Overlays/BuildBars/BuildingBar/Fill Area/Fill")
-    float_text = node("Text", at((0.5, 0.5), (0, 0), (120, 30)), text("", 16, WHITE))
+    building["components"].append(comp("RetainedBranch"))
+    float_text = node("Text", at((0.5, 0.5), (0, 0), (120, 30)), text("", 16, WHITE), comp("RetainedBranch"))
     return node("Overlays", fill(pivot=corner), comp("CanvasGroup", {"interactable": False, "blocksRaycasts": False}),
                 children=[
                     node("HPBars", fill(pivot=corner), comp("UIUnitOverlayManager", {

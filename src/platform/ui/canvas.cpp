@@ -11,7 +11,9 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/retained_branch.h"
 #include "platform/screen.h"
+#include "platform/ui/font.h"
 #include "platform/ui/ui_resources.h"
 
 #include <glm/mat3x3.hpp>
@@ -36,6 +38,7 @@ std::vector<Canvas*>& EnabledCanvases() {
 }
 
 std::uint64_t gLayoutGeneration = 1;
+KeptBranchCounts gKeptCounts;
 bool gKeepLayouts = true;
 
 // ---------------------------------------------------------------- the tree
@@ -61,6 +64,7 @@ void AddBranch(CanvasTree& t, GameObject* go, std::uint32_t parent, std::uint32_
       if (auto* lg = dynamic_cast<LayoutGroup*>(comp)) t.layouts.push_back(lg);
       if (auto* cg = dynamic_cast<CanvasGroup*>(comp); cg && !n.group) n.group = cg;
       if (auto* m = dynamic_cast<RectMask*>(comp); m && !n.mask) n.mask = m;
+      if (dynamic_cast<RetainedBranch*>(comp)) n.kept = 0;  // a candidate: FindKeptBranches decides
     }
     n.graphicCount = std::uint32_t(t.graphics.size()) - n.firstGraphic;
     n.layoutCount = std::uint32_t(t.layouts.size()) - n.firstLayout;
@@ -70,11 +74,46 @@ void AddBranch(CanvasTree& t, GameObject* go, std::uint32_t parent, std::uint32_
   t.nodes[index].end = std::uint32_t(t.nodes.size());
 }
 
+// How deep kept branches may lie one inside another (a bar, and the
+// slider in it whose value stays while the other's changes).
+constexpr int kKeptDepth = 4;
+
+// Gives each kept branch its entry, in tree order: the same root at the
+// same place keeps what it drew, so a tree made again (something gone
+// elsewhere) need not draw its bars afresh. A branch with a mask or a
+// layout group is not kept, nor one deeper than kKeptDepth.
+void FindKeptBranches(CanvasTree& t) {
+  std::size_t count = 0;
+  std::uint32_t ends[kKeptDepth]{};
+  int depth = 0;
+  for (std::uint32_t i = 0; i < t.nodes.size(); ++i) {
+    CanvasNode& n = t.nodes[i];
+    while (depth > 0 && i >= ends[depth - 1]) --depth;
+    if (n.kept < 0) continue;
+    bool plain = i > 0 && depth < kKeptDepth;
+    for (std::uint32_t j = i; plain && j < n.end; ++j) plain = !t.nodes[j].mask && t.nodes[j].layoutCount == 0;
+    if (!plain) {
+      n.kept = -1;
+      continue;
+    }
+    ends[depth++] = n.end;
+    if (count == t.kept.size()) t.kept.emplace_back();
+    KeptBranch& k = t.kept[count];
+    if (k.go != n.go) {
+      k.go = n.go;
+      k.valid = false;
+    }
+    n.kept = std::int32_t(count++);
+  }
+  for (std::size_t k = count; k < t.kept.size(); ++k) t.kept[k].valid = false;
+}
+
 void BuildTree(CanvasTree& t, GameObject* root) {
   t.nodes.clear();
   t.graphics.clear();
   t.layouts.clear();
   AddBranch(t, root, 0, 0);
+  FindKeptBranches(t);
   t.builtAtGone = GoneEpoch();
 }
 
@@ -93,6 +132,13 @@ inline bool SamePlacement(const CanvasNode& n, const Transform& tf, const RectTr
   if (!rt) return true;
   return n.anchorMin == rt->anchorMin && n.anchorMax == rt->anchorMax && n.pivot == rt->pivot &&
          n.sizeDelta == rt->sizeDelta;
+}
+
+// True when of all the element's placement only its local position changed.
+inline bool OnlyPositionChanged(const CanvasNode& n, const Transform& tf, const RectTransform* rt) {
+  if (n.localRot != tf.localRotation() || n.localScale != tf.localScale()) return false;
+  return !rt || (n.anchorMin == rt->anchorMin && n.anchorMax == rt->anchorMax && n.pivot == rt->pivot &&
+                 n.sizeDelta == rt->sizeDelta);
 }
 
 void KeepPlacement(CanvasNode& n, const Transform& tf, const RectTransform* rt) {
@@ -155,6 +201,15 @@ void LayOutChild(CanvasNode& n, const CanvasNode& parent) {
   // anchors and pivot changed since it was last placed, it is there already.
   bool samePlace = laid && SamePlacement(n, tf, rt);
   const bool parentAsBefore = n.parentVersion == parent.version;
+  if (laid && !samePlace && parentAsBefore && OnlyPositionChanged(n, tf, rt)) {
+    // A bar following its unit: its anchors still hold where they were,
+    // and the world matrix keeps its turn and scale; only the place is new.
+    glm::mat4 world = n.world;
+    world[3] = parent.world * glm::vec4(tf.localPosition(), 1.0f);
+    Finish(n, world, n.size, n.pixelScale);
+    n.localPos = tf.localPosition();
+    return;
+  }
   const bool parentOnlyMoved = parent.change == LayoutChange::Moved && n.parentVersion == parent.versionBefore;
   if (rt && !(samePlace && (parentAsBefore || parentOnlyMoved))) {
     rt->FollowAnchors(parent.rt ? parent.rect : Rect{});
@@ -196,26 +251,46 @@ void LayOutRoot(CanvasNode& n) {
 // Without a draw list: laying out only.
 struct NoDraw {};
 
+// The canvas groups' state for element i: its parent's, narrowed by its
+// own group.
+GroupState StateFor(const CanvasTree& t, std::uint32_t i) {
+  const CanvasNode& n = t.nodes[i];
+  GroupState state = i == 0 ? GroupState{} : t.nodes[n.parent].state;
+  if (const CanvasGroup* cg = n.group; cg && cg->enabled()) {
+    if (cg->ignoreParentGroups) state = GroupState{};
+    state.alpha *= cg->alpha;
+    state.interactable = state.interactable && cg->interactable;
+    state.blocksRaycasts = state.blocksRaycasts && cg->blocksRaycasts;
+  }
+  return state;
+}
+
 // What a canvas group and a mask on element i make of the state and clip
 // for it and what lies below it; with a draw list, its pictures are added
 // (an element is drawn as soon as it is laid out: drawing order is tree
 // order, and laying out later elements never moves earlier ones).
+// Inside a kept branch being drawn (`snapping`), what a text draws is
+// noted, for the branch's recording.
 template <typename Draw>
-void Visit(CanvasTree& t, std::uint32_t i, Draw& draw) {
+void Visit(CanvasTree& t, std::uint32_t i, Draw& draw, DrawList* list = nullptr, bool snapping = false) {
   CanvasNode& n = t.nodes[i];
   if constexpr (!std::is_same_v<Draw, NoDraw>) {
-    GroupState state = i == 0 ? GroupState{} : t.nodes[n.parent].state;
+    const GroupState state = StateFor(t, i);
     Clip clip = i == 0 ? Clip{} : t.nodes[n.parent].clipBelow;
-    if (const CanvasGroup* cg = n.group; cg && cg->enabled()) {
-      if (cg->ignoreParentGroups) state = GroupState{};
-      state.alpha *= cg->alpha;
-      state.interactable = state.interactable && cg->interactable;
-      state.blocksRaycasts = state.blocksRaycasts && cg->blocksRaycasts;
-    }
     n.state = state;
     if (n.go->activeInHierarchy())
-      for (std::uint32_t k = 0; k < n.graphicCount; ++k)
-        if (Graphic* g = t.graphics[n.firstGraphic + k]; g->enabled()) draw(*g, state, clip, n);
+      for (std::uint32_t k = 0; k < n.graphicCount; ++k) {
+        Graphic* g = t.graphics[n.firstGraphic + k];
+        if (!g->enabled()) continue;
+        if (!snapping || !list || !g->SnapsToPixels()) {
+          draw(*g, state, clip, n);
+          continue;
+        }
+        const auto before = std::uint32_t(list->vertices().size());
+        draw(*g, state, clip, n);
+        const auto after = std::uint32_t(list->vertices().size());
+        if (after > before) t.snapped.push_back({before, after - before, n.corners[0]});
+      }
     if (const RectMask* m = n.mask; m && m->enabled() && n.rt) {
       const glm::vec2* c = n.corners;
       Rect r{glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])), glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
@@ -229,15 +304,98 @@ void Visit(CanvasTree& t, std::uint32_t i, Draw& draw) {
     if (LayoutGroup* lg = t.layouts[n.firstLayout + k]; lg->enabled()) lg->Arrange();
 }
 
+std::uint64_t FontGeneration() {
+  const Font* font = resources::DefaultFont();
+  return font ? font->generation() : 0;
+}
+
+// True when nothing below the kept root n was stamped since `since` and
+// the root itself kept its components and children.
+bool QuietSince(const CanvasNode& n, std::uint64_t since) {
+  const Transform& tf = n.go->transform();
+  return tf.belowChangedAt() <= since && tf.markedAt() <= since && SameCounts(n);
+}
+
+// Draws kept branch i again from its recording, when nothing it depends on
+// changed since: its stamps, its root's rectangle but for where it is, the
+// state and clip from above, the atlas and the layout generation.
+bool Replay(CanvasTree& t, std::uint32_t i, DrawList& list, bool inside) {
+  CanvasNode& n = t.nodes[i];
+  const KeptBranch& k = t.kept[std::size_t(n.kept)];
+  if (!k.valid || k.go != n.go || k.layoutGeneration != gLayoutGeneration || !QuietSince(n, k.drawnAt)) return false;
+  if (n.size != k.size || n.pixelScale != k.pixelScale || glm::mat3(n.world) != glm::mat3(k.world)) return false;
+  const GroupState state = StateFor(t, i);
+  const Clip& clip = t.nodes[n.parent].clipBelow;
+  if (state.alpha != k.state.alpha || state.interactable != k.state.interactable ||
+      state.blocksRaycasts != k.state.blocksRaycasts || clip.enabled != k.clip.enabled ||
+      (clip.enabled && !(clip.rect == k.clip.rect)) || k.fontGeneration != FontGeneration())
+    return false;
+  n.state = state;
+  n.clipBelow = clip;
+  const auto base = std::uint32_t(list.vertices().size());
+  const glm::vec2 offset = glm::vec2(n.world[3]) - k.origin;
+  list.Play(k.drawing, offset);
+  ++gKeptCounts.replayed;
+  if (inside)  // a kept branch around this one records these too
+    for (const DrawList::Recording::Snapped& sn : k.drawing.snapped)
+      t.snapped.push_back({base + sn.first, sn.count, sn.origin + offset});
+  return true;
+}
+
+// Keeps what kept branch i drew since the mark.
+void KeepDrawing(CanvasTree& t, std::uint32_t i, const DrawList& list, const DrawList::Mark& from,
+                 std::uint64_t fontBefore) {
+  const CanvasNode& n = t.nodes[i];
+  KeptBranch& k = t.kept[std::size_t(n.kept)];
+  list.Record(from, k.drawing);
+  ++gKeptCounts.recorded;
+  k.drawing.snapped.clear();
+  const auto first = std::uint32_t(from.vertices);
+  for (const DrawList::Recording::Snapped& sn : t.snapped)
+    if (sn.first >= first) k.drawing.snapped.push_back({sn.first - first, sn.count, sn.origin});
+  k.fontGeneration = FontGeneration();
+  k.valid = k.fontGeneration == fontBefore;  // the atlas started over half way: not worth keeping
+  k.drawnAt = Transform::changeClock();
+  k.layoutGeneration = gLayoutGeneration;
+  k.origin = glm::vec2(n.world[3]);
+  k.world = n.world;
+  k.size = n.size;
+  k.pixelScale = n.pixelScale;
+  k.state = n.state;
+  k.clip = i == 0 ? Clip{} : t.nodes[n.parent].clipBelow;
+}
+
 // Lays the tree out in tree order, skipping the branches of inactive
-// objects. False when the tree changed shape (the caller makes it again).
+// objects, and those of kept branches in which nothing changed (drawn
+// again from what they drew last). False when the tree changed shape (the
+// caller makes it again).
 template <typename Draw>
-bool LayOutTree(CanvasTree& t, Draw& draw) {
+bool LayOutTree(CanvasTree& t, Draw& draw, DrawList* list) {
+  constexpr bool kDrawing = !std::is_same_v<Draw, NoDraw>;
   auto& nodes = t.nodes;
   if (!SameCounts(nodes[0])) return false;
+  t.snapped.clear();
   LayOutRoot(nodes[0]);
   Visit(t, 0, draw);
+  // The kept branches being laid out element by element, innermost last,
+  // and below which index elements are laid out afresh.
+  struct Open {
+    std::uint32_t node = 0, end = 0;
+    DrawList::Mark mark;
+    std::uint64_t font = 0;
+  };
+  Open open[kKeptDepth];
+  int depth = 0;
+  std::uint32_t freshUntil = 0;
+  const auto close = [&] {
+    const Open& o = open[--depth];
+    nodes[o.node].laidBelowAt = Transform::changeClock();
+    if constexpr (kDrawing) {
+      if (list) KeepDrawing(t, o.node, *list, o.mark, o.font);
+    }
+  };
   for (std::uint32_t i = 1; i < nodes.size();) {
+    while (depth > 0 && i >= open[depth - 1].end) close();
     CanvasNode& n = nodes[i];
     const CanvasNode& parent = nodes[n.parent];
     const auto& kids = parent.go->transform().children();
@@ -247,10 +405,39 @@ bool LayOutTree(CanvasTree& t, Draw& draw) {
       continue;
     }
     if (!SameCounts(n)) return false;
+    if (i < freshUntil) n.generation = 0;
     LayOutChild(n, parent);
-    Visit(t, i, draw);
+    if (n.kept >= 0) {
+      // Drawing, the recording tells whether the root's rectangle changed;
+      // laying out only, a root made again sends its elements after it.
+      bool passOver = false;
+      if constexpr (kDrawing) {
+        passOver = list && Replay(t, i, *list, depth > 0);
+      } else {
+        passOver = n.change != LayoutChange::Made && QuietSince(n, n.laidBelowAt);
+      }
+      if (passOver) {
+        n.staleBelow = n.staleBelow || n.end > i + 1;
+        n.laidBelowAt = Transform::changeClock();
+        i = n.end;
+        continue;
+      }
+    }
+    if (n.kept >= 0 && depth < kKeptDepth) {
+      if (n.staleBelow) freshUntil = std::max(freshUntil, n.end);
+      n.staleBelow = false;
+      Open& o = open[depth++];
+      o.node = i;
+      o.end = n.end;
+      if constexpr (kDrawing) {
+        if (list) o.mark = list->Here();
+      }
+      o.font = FontGeneration();
+    }
+    Visit(t, i, draw, list, depth > 0);
     ++i;
   }
+  while (depth > 0) close();
   return true;
 }
 
@@ -268,14 +455,8 @@ void WalkPictures(CanvasTree& t, Fn&& fn) {
       i = n.end;
       continue;
     }
-    GroupState state = i == 0 ? GroupState{} : nodes[n.parent].state;
+    const GroupState state = StateFor(t, i);
     Clip clip = i == 0 ? Clip{} : nodes[n.parent].clipBelow;
-    if (const CanvasGroup* cg = n.group; cg && cg->enabled()) {
-      if (cg->ignoreParentGroups) state = GroupState{};
-      state.alpha *= cg->alpha;
-      state.interactable = state.interactable && cg->interactable;
-      state.blocksRaycasts = state.blocksRaycasts && cg->blocksRaycasts;
-    }
     n.state = state;
     for (std::uint32_t k = 0; k < n.graphicCount; ++k)
       if (Graphic* g = t.graphics[n.firstGraphic + k]; g->enabled()) fn(*g, state, clip, n);
@@ -344,7 +525,7 @@ void LayOutCanvas(Canvas& c, Draw& draw, DrawList* list = nullptr) {
   const DrawList::Mark before = list ? list->Here() : DrawList::Mark{};
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (t.nodes.empty() || t.nodes.front().go != go || t.builtAtGone != GoneEpoch()) BuildTree(t, go);
-    if (LayOutTree(t, draw)) return;
+    if (LayOutTree(t, draw, list)) return;
     // What was drawn before the change was found is drawn again.
     if (list) list->Rewind(before);
     t.nodes.clear();
@@ -396,8 +577,11 @@ void UpdateAllLayouts() {
   for (Canvas* c : canvases) c->UpdateLayout();
 }
 
+KeptBranchCounts LastKeptBranchCounts() noexcept { return gKeptCounts; }
+
 void BuildDrawList(DrawList& list) {
   list.Clear();
+  gKeptCounts = {};
   CanvasList canvases;
   CollectCanvases(canvases);
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -417,6 +601,7 @@ void BuildDrawList(DrawList& list) {
     // space, so draw the frame once more against the fresh atlas.
     if (!font || font->generation() == generation) break;
     list.Clear();
+    gKeptCounts = {};
   }
 }
 

@@ -84,6 +84,14 @@ void CollectCanvases(CanvasList& out);
 void UpdateAllLayouts();
 // Adds every canvas' pictures to the list (after laying them out).
 void BuildDrawList(DrawList& list);
+// What the last BuildDrawList did with the kept branches (RetainedBranch):
+// drawn again from their recordings, or drawn element by element and
+// recorded.
+struct KeptBranchCounts {
+  int replayed = 0;
+  int recorded = 0;
+};
+[[nodiscard]] KeptBranchCounts LastKeptBranchCounts() noexcept;
 // The pictures that pointers stop at under a screen point, topmost first:
 // active, enabled, marked as raycast targets, under canvas groups that
 // block pointers (whatever their alpha). Lays out first.

@@ -1,7 +1,8 @@
 // A canvas' elements in tree order, kept between frames: which interface
 // components each object has (found once, not looked up every frame) and
 // each element's rectangle as the last layout pass made it, with what it was
-// made from. The layout pass checks that the tree still has the shape it
+// made from, and what the kept branches (RetainedBranch) drew last. The
+// layout pass checks that the tree still has the shape it
 // was made with and makes it again when not (an object added, moved,
 // re-ordered or gone, a component added or freed).
 #pragma once
@@ -48,6 +49,7 @@ struct CanvasNode {
   std::uint32_t firstLayout = 0, layoutCount = 0;
   std::uint32_t childCount = 0, componentCount = 0;
   std::uint32_t sibling = 0;  // its place among its parent's children
+  std::int32_t kept = -1;     // a kept branch's root: its entry in CanvasTree::kept
 
   // What the rectangle was made from.
   std::uint64_t generation = 0;  // 0: never laid out
@@ -65,6 +67,12 @@ struct CanvasNode {
   glm::vec2 corners[4]{};
   float pixelScale = 1.0f;
 
+  // A kept branch's root: the elements below were passed over since they
+  // were last laid out (they are laid out afresh when next visited), and
+  // the transform clock when the branch was last laid out.
+  bool staleBelow = false;
+  std::uint64_t laidBelowAt = 0;
+
   // This pass only.
   LayoutChange change = LayoutChange::None;
   std::uint32_t versionBefore = 0;
@@ -73,10 +81,31 @@ struct CanvasNode {
   Clip clipBelow;  // the clip for what lies below (a mask narrows it)
 };
 
+// What a kept branch drew last, with what its drawing depends on beyond
+// its own stamps: the root's rectangle, the state and clip from above, the
+// font atlas and the layout generation.
+struct KeptBranch {
+  const GameObject* go = nullptr;  // the root it was drawn for
+  bool valid = false;
+  DrawList::Recording drawing;
+  std::uint64_t drawnAt = 0;  // transform clock after the drawing
+  std::uint64_t fontGeneration = 0, layoutGeneration = 0;
+  glm::vec2 origin{0.0f};  // the root's world position then
+  glm::mat4 world{1.0f};
+  glm::vec2 size{0.0f};
+  float pixelScale = 1.0f;
+  GroupState state;
+  Clip clip;
+};
+
 struct CanvasTree {
   std::vector<CanvasNode> nodes;      // tree order; nodes[0] is the canvas' object
   std::vector<Graphic*> graphics;     // by node, firstGraphic .. + graphicCount
   std::vector<LayoutGroup*> layouts;  // by node, firstLayout .. + layoutCount
+  std::vector<KeptBranch> kept;       // by kept root, in tree order; outlives a remake of the tree
+  // This pass: what snapping pictures drew inside kept branches being
+  // drawn, vertices counted in the draw list.
+  std::vector<DrawList::Recording::Snapped> snapped;
   std::uint64_t builtAtGone = ~std::uint64_t{0};  // vk::GoneEpoch when made
 };
 

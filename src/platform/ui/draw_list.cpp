@@ -40,6 +40,43 @@ void DrawList::Rewind(const Mark& m) noexcept {
   if (!batches_.empty()) batches_.back().indexCount = m.lastBatchIndices;
 }
 
+void DrawList::Record(const Mark& from, Recording& out) const {
+  out.vertices.assign(vertices_.begin() + std::ptrdiff_t(from.vertices), vertices_.end());
+  out.indices.resize(indices_.size() - from.indices);
+  const auto base = std::uint32_t(from.vertices);
+  for (std::size_t k = 0; k < out.indices.size(); ++k) out.indices[k] = indices_[from.indices + k] - base;
+  out.runs.clear();
+  // The batch open at the mark may have gone on: its part after the mark
+  // is the first run.
+  for (std::size_t b = from.batches > 0 ? from.batches - 1 : 0; b < batches_.size(); ++b) {
+    const UiBatch& x = batches_[b];
+    const std::uint32_t lo = std::max(x.firstIndex, std::uint32_t(from.indices));
+    const std::uint32_t hi = x.firstIndex + x.indexCount;
+    if (hi <= lo) continue;
+    out.runs.push_back({x.texture, Clip{x.clipped, x.clip}, hi - lo});
+  }
+}
+
+void DrawList::Play(const Recording& r, glm::vec2 offset) {
+  const auto base = std::uint32_t(vertices_.size());
+  vertices_.insert(vertices_.end(), r.vertices.begin(), r.vertices.end());
+  for (std::size_t k = base; k < vertices_.size(); ++k) vertices_[k].position += offset;
+  for (const Recording::Snapped& s : r.snapped) {
+    const glm::vec2 whole = glm::round(s.origin + offset) - glm::round(s.origin);
+    for (std::uint32_t k = s.first; k < s.first + s.count; ++k)
+      vertices_[base + k].position = r.vertices[k].position + whole;
+  }
+  std::size_t at = 0;
+  for (const Recording::Run& run : r.runs) {
+    UiBatch& b = BatchFor(run.texture, run.clip);
+    const std::size_t i = indices_.size();
+    indices_.resize(i + run.indexCount);
+    for (std::uint32_t k = 0; k < run.indexCount; ++k) indices_[i + k] = r.indices[at + k] + base;
+    at += run.indexCount;
+    b.indexCount += run.indexCount;
+  }
+}
+
 // Continues the last batch when texture and clip match, otherwise opens a
 // new one: drawing order is kept, and neighbours of one kind share a draw.
 UiBatch& DrawList::BatchFor(const Texture* texture, const Clip& clip) {

@@ -64,6 +64,33 @@ class DrawList {
   [[nodiscard]] Mark Here() const noexcept;
   void Rewind(const Mark& m) noexcept;
 
+  // A stretch of the list kept to be added again in a later frame: its
+  // triangles, and the texture and clip each run of them was drawn with.
+  struct Recording {
+    struct Run {
+      const Texture* texture = nullptr;
+      Clip clip;
+      std::uint32_t indexCount = 0;
+    };
+    // Vertices a picture put on whole pixels from an origin (a text's
+    // glyphs): moved, they move by whole pixels, as the picture drawn at
+    // the new origin would put them.
+    struct Snapped {
+      std::uint32_t first = 0, count = 0;
+      glm::vec2 origin{0.0f};
+    };
+    std::vector<UiVertex> vertices;
+    std::vector<std::uint32_t> indices;  // counted from the first vertex kept
+    std::vector<Run> runs;
+    std::vector<Snapped> snapped;  // filled by the recorder, vertices counted as above
+  };
+  // What was added since the mark (the recording's room is reused; its
+  // snapped stretches are left for the caller).
+  void Record(const Mark& from, Recording& out) const;
+  // Adds a recording again, moved by offset pixels, batching as the same
+  // pictures added one by one would.
+  void Play(const Recording& r, glm::vec2 offset);
+
   [[nodiscard]] const std::vector<UiVertex>& vertices() const noexcept { return vertices_; }
   [[nodiscard]] const std::vector<std::uint32_t>& indices() const noexcept { return indices_; }
   [[nodiscard]] const std::vector<UiBatch>& batches() const noexcept { return batches_; }

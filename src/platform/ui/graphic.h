@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/transform.h"
 #include "platform/ui/draw_list.h"
 
 #include <glm/vec4.hpp>
@@ -33,7 +34,17 @@ class Graphic : public Component {
 
   // Multiplies the colour when drawn; a button's normal, hover and pressed
   // tints go here so the designer's colour stays as set.
-  void SetTint(glm::vec4 tint) noexcept { tint_ = tint; }
+  void SetTint(glm::vec4 tint) noexcept {
+    if (tint == tint_) return;
+    tint_ = tint;
+    MarkChanged();
+  }
+  // Sets the colour, stamping the change (see MarkChanged).
+  void SetColor(glm::vec4 c) noexcept {
+    if (c == color) return;
+    color = c;
+    MarkChanged();
+  }
   [[nodiscard]] glm::vec4 tint() const noexcept { return tint_; }
   [[nodiscard]] glm::vec4 DrawnColor(float groupAlpha) const noexcept {
     glm::vec4 c = color * tint_;
@@ -52,8 +63,17 @@ class Graphic : public Component {
   }
 
   [[nodiscard]] RectTransform* rectTransform() const;
+  // Tells the canvas the picture changed. Its setters do it; code that
+  // writes a field itself calls it after, or a kept branch (RetainedBranch)
+  // goes on drawing the picture as it was.
+  void MarkChanged() noexcept {
+    if (gameObject()) transform().MarkChanged();
+  }
   // Adds the picture to the draw list.
   virtual void Populate(DrawContext& ctx) = 0;
+  // True for a picture that puts its vertices on whole pixels from its
+  // rectangle's lower left corner (texts).
+  [[nodiscard]] virtual bool SnapsToPixels() const noexcept { return false; }
 
  private:
   glm::vec4 tint_{1.0f};

@@ -9,9 +9,21 @@
 
 namespace vk::ui {
 
-void Image::SetFillAmount(float amount) noexcept { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) noexcept {
+  const float a = std::clamp(amount, 0.0f, 1.0f);
+  if (a == fillAmount) return;
+  fillAmount = a;
+  MarkChanged();
+}
+
+void Image::SetSprite(std::string name) {
+  if (name == spriteName) return;
+  spriteName = std::move(name);
+  MarkChanged();
+}
 
 void Image::SetSprite(std::shared_ptr<Sprite> s) {
+  MarkChanged();
   spriteName = s ? s->name : std::string();
   loadedName_ = spriteName;
   sprite_ = std::move(s);

@@ -25,7 +25,7 @@ class Image : public Graphic {
 
   void SetFillAmount(float amount) noexcept;
   // Shows a sprite by resource path or icon name ("rsc_coin").
-  void SetSprite(std::string name) { spriteName = std::move(name); }
+  void SetSprite(std::string name);
   void SetSprite(std::shared_ptr<Sprite> s);
   // The sprite shown, loaded on first use after its name changed.
   [[nodiscard]] const std::shared_ptr<Sprite>& sprite();

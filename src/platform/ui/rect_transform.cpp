@@ -22,7 +22,17 @@ glm::vec2 RectTransform::size() const {
 void RectTransform::SetSize(glm::vec2 s) {
   const RectTransform* p = parentRect();
   const glm::vec2 parentSize = p ? p->size() : glm::vec2(0.0f);
-  sizeDelta = s - (anchorMax - anchorMin) * parentSize;
+  const glm::vec2 delta = s - (anchorMax - anchorMin) * parentSize;
+  if (delta == sizeDelta) return;
+  sizeDelta = delta;
+  if (gameObject()) transform().MarkChanged();
+}
+
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+  if (min == anchorMin && max == anchorMax) return;
+  anchorMin = min;
+  anchorMax = max;
+  if (gameObject()) transform().MarkChanged();
 }
 
 Rect RectTransform::rect() const {

@@ -32,7 +32,10 @@ class RectTransform : public Component {
   // Width and height in units, anchors' span included.
   [[nodiscard]] glm::vec2 size() const;
   // Sets the size keeping the anchors (the size delta absorbs the span).
+  // The setters stamp the change (Transform::MarkChanged); code that writes
+  // the fields itself stamps after it, where a kept branch may hold them.
   void SetSize(glm::vec2 size);
+  void SetAnchors(glm::vec2 min, glm::vec2 max);
   // The element's rectangle in its own space (origin at the pivot).
   [[nodiscard]] Rect rect() const;
   // The parent element's rectangle in the parent's own space; for a root

@@ -60,14 +60,12 @@ void Slider::UpdateVisuals() {
   if (RectTransform* fill = fillRect.get()) {
     glm::vec2 lo{0.0f}, hi{1.0f};
     if (reversed) lo[axis] = 1.0f - f; else hi[axis] = f;
-    fill->anchorMin = lo;
-    fill->anchorMax = hi;
+    fill->SetAnchors(lo, hi);
   }
   if (RectTransform* h = handleRect.get()) {
     glm::vec2 lo{0.0f}, hi{1.0f};
     lo[axis] = hi[axis] = reversed ? 1.0f - f : f;
-    h->anchorMin = lo;
-    h->anchorMax = hi;
+    h->SetAnchors(lo, hi);
   }
 }
 

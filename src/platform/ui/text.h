@@ -25,9 +25,14 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
   Text(const Text&) = default;
 
-  void SetText(std::string t) { text = std::move(t); }
+  void SetText(std::string t) {
+    if (t == text) return;
+    text = std::move(t);
+    MarkChanged();
+  }
 
   void Populate(DrawContext& ctx) override;
+  [[nodiscard]] bool SnapsToPixels() const noexcept override { return true; }
   // The layout as last drawn (pixels), for tests and measuring.
   [[nodiscard]] const TextLayout& layout() const noexcept { return layout_; }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/pointer_forwarder.h"
 #include "platform/ui/rect_mask.h"
+#include "platform/ui/retained_branch.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -134,6 +135,7 @@ VK_REGISTER_COMPONENT(GridLayoutGroup, f) {
 }
 
 VK_REGISTER_COMPONENT(RectMask, f) { (void)f; }
+VK_REGISTER_COMPONENT(RetainedBranch, f) { (void)f; }
 VK_REGISTER_COMPONENT(EventSystem, f) { f.Add("readInput", &EventSystem::readInput); }
 VK_REGISTER_COMPONENT(PointerForwarder, f) { (void)f; }
 
