@@ -16,6 +16,7 @@
 #include "platform/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
+#include "support/same_drawing.h"
 #include "units/unit.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -28,25 +29,6 @@
 namespace {
 
 constexpr int kKeptOverlayCreeps = 40;
-
-// The kept drawing of this frame against a fresh one.
-void ExpectKeptDrawsAsFresh(int frame) {
-  vk::ui::DrawList kept, fresh;
-  vk::ui::BuildDrawList(kept);
-  vk::ui::ForgetLayouts();
-  vk::ui::BuildDrawList(fresh);
-  ASSERT_EQ(kept.vertices().size(), fresh.vertices().size()) << "frame " << frame;
-  ASSERT_EQ(kept.batches().size(), fresh.batches().size()) << "frame " << frame;
-  for (std::size_t i = 0; i < kept.vertices().size(); ++i) {
-    const vk::ui::UiVertex& a = kept.vertices()[i];
-    const vk::ui::UiVertex& b = fresh.vertices()[i];
-    ASSERT_NEAR(a.position.x, b.position.x, 1e-2f) << "frame " << frame << ", vertex " << i;
-    ASSERT_NEAR(a.position.y, b.position.y, 1e-2f) << "frame " << frame << ", vertex " << i;
-    ASSERT_EQ(a.uv, b.uv) << "frame " << frame << ", vertex " << i;
-    ASSERT_EQ(a.color, b.color) << "frame " << frame << ", vertex " << i;
-  }
-  ASSERT_EQ(kept.indices(), fresh.indices()) << "frame " << frame;
-}
 
 TEST(KeptOverlays, ABattleDrawnFromKeptBarsAndTextsShowsWhatAFreshDrawingShows) {
   vk::log::SetEcho(false);
@@ -107,7 +89,7 @@ TEST(KeptOverlays, ABattleDrawnFromKeptBarsAndTextsShowsWhatAFreshDrawingShows) 
         cam->transform().Rotate(glm::vec3(0, 0.5f, 0), vk::Space::World);
     vk::Engine::RunFrame(1.0 / 60);
     if (frame % 6 == 5) {
-      ExpectKeptDrawsAsFresh(frame);
+      velkin_test::ExpectKeptDrawingIsFresh("frame " + std::to_string(frame), 1e-2f);
       if (::testing::Test::HasFatalFailure()) return;
     } else {
       vk::ui::DrawList list;

@@ -20,6 +20,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_resources.h"
+#include "support/same_drawing.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -68,23 +69,7 @@ class LayoutCache : public ::testing::TestWithParam<PanelKind> {
   void TearDown() override { Engine::Shutdown(); }
 
   // The frame as drawn with the kept layout, then as drawn from nothing.
-  void ExpectSameAsFresh(const std::string& step) {
-    DrawList kept, fresh;
-    BuildDrawList(kept);
-    ForgetLayouts();
-    BuildDrawList(fresh);
-    ASSERT_EQ(kept.vertices().size(), fresh.vertices().size()) << step;
-    ASSERT_EQ(kept.batches().size(), fresh.batches().size()) << step;
-    for (std::size_t i = 0; i < kept.vertices().size(); ++i) {
-      const UiVertex& a = kept.vertices()[i];
-      const UiVertex& b = fresh.vertices()[i];
-      ASSERT_NEAR(a.position.x, b.position.x, 1e-3f) << step << ", vertex " << i;
-      ASSERT_NEAR(a.position.y, b.position.y, 1e-3f) << step << ", vertex " << i;
-      ASSERT_EQ(a.uv, b.uv) << step << ", vertex " << i;
-      ASSERT_EQ(a.color, b.color) << step << ", vertex " << i;
-    }
-    EXPECT_EQ(kept.indices(), fresh.indices()) << step;
-  }
+  static void ExpectSameAsFresh(const std::string& step) { velkin_test::ExpectKeptDrawingIsFresh(step); }
 
   Scene s;
 };
