@@ -241,6 +241,7 @@ void UIUnitOverlay::SetUnit(Unit* u) {
   if (!u) return;
   fullHP_ = u->GetFullHP();
   fullShield_ = u->GetFullShield();
+  shownHP_ = shownShield_ = -1.0f;
   if (sliderShield) sliderShield->gameObject()->SetActive(fullShield_ > 0);
 }
 
@@ -262,8 +263,14 @@ void UIUnitOverlay::LateUpdate() {
   glm::vec3 p;
   const bool inFront = ScreenPlace(u->transform().position() + glm::vec3(0, 1, 0), p);
   transform().SetLocalPosition(inFront ? p : kOverlayOffScreen);
-  if (sliderHP) sliderHP->SetValueWithoutNotify(fullHP_ > 0 ? u->HP / fullHP_ : 0.0f);
-  if (sliderShield && fullShield_ > 0) sliderShield->SetValueWithoutNotify(u->shield / fullShield_);
+  if (sliderHP && u->HP != shownHP_) {
+    shownHP_ = u->HP;
+    sliderHP->SetValueWithoutNotify(fullHP_ > 0 ? u->HP / fullHP_ : 0.0f);
+  }
+  if (sliderShield && fullShield_ > 0 && u->shield != shownShield_) {
+    shownShield_ = u->shield;
+    sliderShield->SetValueWithoutNotify(u->shield / fullShield_);
+  }
 }
 
 void UIUnitOverlayManager::Awake() {

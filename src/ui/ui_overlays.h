@@ -88,6 +88,9 @@ class UIUnitOverlay : public vk::Component {
  private:
   float fullHP_ = 0.0f;
   float fullShield_ = 0.0f;
+  // What the bars show now: set again only when the unit's values change.
+  float shownHP_ = -1.0f;
+  float shownShield_ = -1.0f;
 };
 
 class UIUnitOverlayManager : public vk::Component {

@@ -419,6 +419,9 @@ bool LayOutTree(CanvasTree& t, Draw& draw, DrawList* list) {
       if (passOver) {
         n.staleBelow = n.staleBelow || n.end > i + 1;
         n.laidBelowAt = Transform::changeClock();
+        // Kept branches come in rows of alike siblings (a bar per unit):
+        // the one after the next most likely starts as far on again.
+        if (const std::uint32_t ahead = n.end + (n.end - i); ahead < nodes.size()) __builtin_prefetch(&nodes[ahead]);
         i = n.end;
         continue;
       }
