@@ -104,8 +104,9 @@ void BM_InterfaceFrameRelayout(benchmark::State& state) {
 // The game screen over a battle: the map's interface (HUD, bars, message
 // list, overlays) over 500 damaged creeps walking under a camera above the
 // field, each with its health bar, and 50 floating texts rising over them.
-// One frame is the creeps' step, one engine frame (the interface's
-// components and routines) and the draw list. Every bar and text moves
+// One frame is the creeps' step, the mouse's hover check (what interface
+// element is under it, as the event system asks every frame), one engine
+// frame (the interface's components and routines) and the draw list. Every bar and text moves
 // every frame, as in a battle, and every frame one creep in ten is hit,
 // so fifty health bars change; shields do not regenerate, so every frame
 // of the run does the same work. Bars and texts are kept branches: what
@@ -114,6 +115,7 @@ struct Battle {
   static constexpr int kCreeps = 500;
   static constexpr int kTexts = 50;
   vk::ui::DrawList list;
+  std::vector<vk::ui::RaycastResult> hits;
   std::vector<td::Unit*> creeps;
   std::vector<glm::vec3> homes;
   int frame = 0;
@@ -172,6 +174,7 @@ struct Battle {
   }
   void Frame() {
     Walk();
+    vk::ui::RaycastAll({700, 300}, hits);
     vk::Engine::RunFrame(1.0 / 60);
     vk::ui::BuildDrawList(list);
   }

@@ -171,6 +171,17 @@ TEST_F(EventSystemTest, CanvasGroupsDecideWhatStopsAPointer) {
   group->alpha = 0.5f;
   EXPECT_FLOAT_EQ(GroupStateOf(b_->gameObject()).alpha, 0.5f);
   EXPECT_FLOAT_EQ(GroupStateOf(a_->gameObject()).alpha, 1.0f);
+
+  // A panel that lets pointers through: the group below it that ignores
+  // its parents still stops them, and only that one.
+  panelGroup->blocksRaycasts = false;
+  events_->RaycastAll(kOnA, hits);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].gameObject->name(), "Text");
+  EXPECT_EQ(hits[1].gameObject, a_->gameObject());
+  aGroup->ignoreParentGroups = false;
+  events_->RaycastAll(kOnA, hits);
+  EXPECT_TRUE(hits.empty());
 }
 
 TEST_F(EventSystemTest, ForwarderCallsWhatWasSetWithItsObjectAndPointer) {

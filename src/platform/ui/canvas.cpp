@@ -113,6 +113,8 @@ void BuildTree(CanvasTree& t, GameObject* root) {
   t.graphics.clear();
   t.layouts.clear();
   AddBranch(t, root, 0, 0);
+  for (auto i = std::uint32_t(t.nodes.size()); i-- > 1;)
+    if (t.nodes[i].group || t.nodes[i].groupBelow) t.nodes[t.nodes[i].parent].groupBelow = true;
   FindKeptBranches(t);
   t.builtAtGone = GoneEpoch();
 }
@@ -448,9 +450,11 @@ bool LayOutTree(CanvasTree& t, Draw& draw, DrawList* list) {
 
 // Walks the laid-out tree in drawing order with the canvas groups' state
 // and the clip of masks above, calling fn(graphic, state, clip, node) for
-// each enabled picture of an active object.
+// each enabled picture of an active object that pointers may stop at: a
+// branch under a group that lets pointers through, with no group below to
+// change that, is passed over (the bars and texts over the map).
 template <typename Fn>
-void WalkPictures(CanvasTree& t, Fn&& fn) {
+void WalkHittablePictures(CanvasTree& t, Fn&& fn) {
   auto& nodes = t.nodes;
   for (std::uint32_t i = 0; i < nodes.size();) {
     CanvasNode& n = nodes[i];
@@ -459,8 +463,12 @@ void WalkPictures(CanvasTree& t, Fn&& fn) {
       continue;
     }
     const GroupState state = StateFor(t, i);
-    Clip clip = i == 0 ? Clip{} : nodes[n.parent].clipBelow;
     n.state = state;
+    if (!state.blocksRaycasts && !n.groupBelow) {
+      i = n.end;
+      continue;
+    }
+    Clip clip = i == 0 ? Clip{} : nodes[n.parent].clipBelow;
     for (std::uint32_t k = 0; k < n.graphicCount; ++k)
       if (Graphic* g = t.graphics[n.firstGraphic + k]; g->enabled()) fn(*g, state, clip, n);
     // A mask clips what lies below it (itself is drawn unclipped by it).
@@ -615,7 +623,7 @@ void RaycastAll(glm::vec2 p, std::vector<RaycastResult>& out) {
   int depth = 0;
   for (Canvas* c : canvases) {
     c->UpdateLayout();
-    WalkPictures(c->tree(), [&](Graphic& g, const GroupState& state, const Clip& clip, const CanvasNode& n) {
+    WalkHittablePictures(c->tree(), [&](Graphic& g, const GroupState& state, const Clip& clip, const CanvasNode& n) {
       ++depth;
       if (!g.raycastTarget || !state.blocksRaycasts) return;
       if (clip.enabled && !clip.rect.Contains(p)) return;

@@ -50,6 +50,7 @@ struct CanvasNode {
   std::uint32_t childCount = 0, componentCount = 0;
   std::uint32_t sibling = 0;  // its place among its parent's children
   std::int32_t kept = -1;     // a kept branch's root: its entry in CanvasTree::kept
+  bool groupBelow = false;    // a canvas group somewhere below this element
 
   // What the rectangle was made from.
   std::uint64_t generation = 0;  // 0: never laid out
