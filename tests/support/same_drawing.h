@@ -1,7 +1,8 @@
 // Draws the interface twice, first with every layout and kept branch the
 // canvases hold, then afresh (everything laid out and shaped again), and
 // checks the two draw lists hold the same triangles: positions to within
-// `tolerance` pixels, texture coordinates, colours and indices exactly.
+// `tolerance` pixels, texture coordinates, colours, indices and batches
+// (texture, clip, index range) exactly.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +30,18 @@ inline void ExpectKeptDrawingIsFresh(const std::string& when, float tolerance = 
     ASSERT_EQ(a.color, b.color) << when << ", vertex " << i;
   }
   ASSERT_EQ(kept.indices(), fresh.indices()) << when;
+  for (std::size_t i = 0; i < kept.batches().size(); ++i) {
+    const vk::ui::UiBatch& a = kept.batches()[i];
+    const vk::ui::UiBatch& b = fresh.batches()[i];
+    ASSERT_EQ(a.texture, b.texture) << when << ", batch " << i;
+    ASSERT_EQ(a.clipped, b.clipped) << when << ", batch " << i;
+    if (a.clipped) {
+      ASSERT_EQ(a.clip.min, b.clip.min) << when << ", batch " << i;
+      ASSERT_EQ(a.clip.max, b.clip.max) << when << ", batch " << i;
+    }
+    ASSERT_EQ(a.firstIndex, b.firstIndex) << when << ", batch " << i;
+    ASSERT_EQ(a.indexCount, b.indexCount) << when << ", batch " << i;
+  }
 }
 
 }  // namespace velkin_test

@@ -59,21 +59,28 @@ void DrawList::Record(const Mark& from, Recording& out) const {
 
 void DrawList::Play(const Recording& r, glm::vec2 offset) {
   const auto base = std::uint32_t(vertices_.size());
-  vertices_.insert(vertices_.end(), r.vertices.begin(), r.vertices.end());
-  for (std::size_t k = base; k < vertices_.size(); ++k) vertices_[k].position += offset;
+  vertices_.resize(base + r.vertices.size());
+  UiVertex* out = vertices_.data() + base;
+  for (std::size_t k = 0; k < r.vertices.size(); ++k) {
+    out[k] = r.vertices[k];
+    out[k].position += offset;
+  }
   for (const Recording::Snapped& s : r.snapped) {
     const glm::vec2 whole = glm::round(s.origin + offset) - glm::round(s.origin);
-    for (std::uint32_t k = s.first; k < s.first + s.count; ++k)
-      vertices_[base + k].position = r.vertices[k].position + whole;
+    for (std::uint32_t k = s.first; k < s.first + s.count; ++k) out[k].position = r.vertices[k].position + whole;
   }
-  std::size_t at = 0;
+  const std::size_t first = indices_.size();
+  indices_.resize(first + r.indices.size());
+  std::uint32_t* idx = indices_.data() + first;
+  for (std::size_t k = 0; k < r.indices.size(); ++k) idx[k] = r.indices[k] + base;
+  // The indices are in already: a batch opened here starts where its run does.
+  auto at = std::uint32_t(first);
   for (const Recording::Run& run : r.runs) {
+    const std::size_t batches = batches_.size();
     UiBatch& b = BatchFor(run.texture, run.clip);
-    const std::size_t i = indices_.size();
-    indices_.resize(i + run.indexCount);
-    for (std::uint32_t k = 0; k < run.indexCount; ++k) indices_[i + k] = r.indices[at + k] + base;
-    at += run.indexCount;
+    if (batches_.size() != batches) b.firstIndex = at;
     b.indexCount += run.indexCount;
+    at += run.indexCount;
   }
 }
 
