@@ -373,21 +373,21 @@ void FPSControl::Hide() {
   if (FPSControl* c = RigInPlay()) c->Hide_();
 }
 
-// Leaving flies the view back from wherever it is, also from halfway in;
-// leaving a mode the player is not in does nothing.
 void FPSControl::PublishReport() const {
   const FPSWeapon* w = currentWeapon.get();
   vk::run_report::SetRaw("fps", fmt::format("{{\"taken\": {}, \"shots\": {}, \"switches\": {}, \"weapon\": \"{}\", "
-                                            "\"ammo\": {}, \"clip\": {}}}",
+                                            "\"ammo\": {}, \"clip\": {}, \"inMode\": {}}}",
                                             timesTaken_, shotsFired_, switches_, w ? w->weaponName : "",
-                                            w ? w->GetCurrentAmmo() : 0, w ? w->GetClipSize() : 0));
+                                            w ? w->GetCurrentAmmo() : 0, w ? w->GetClipSize() : 0, isInFPSMode));
 }
 
+// Leaving flies the view back from wherever it is, also from halfway in;
+// leaving a mode the player is not in does nothing.
 void FPSControl::Hide_() {
   if (!isInFPSMode) return;
-  PublishReport();
   ShowRigPointer(true);
   isInFPSMode = false;
+  PublishReport();
   Velkin::OnFPSMode(false);
   StopRoutine(flight_);
   flight_ = StartRoutine(LerpToMainCam());

@@ -111,7 +111,8 @@ class FPSControl : public vk::Component, public StartupHook {
   vk::Routine ShakeRoutine();
 
   // The run report's "fps": how often the player took a gun, fired and
-  // switched, and the weapon in hand with its rounds.
+  // switched, the weapon in hand with its rounds, and whether the player
+  // is in first person now ("inMode").
   void PublishReport() const;
 
   vk::RoutineId flight_;  // the flight in or out now running, if any

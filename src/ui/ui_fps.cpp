@@ -68,10 +68,17 @@ void UIFPS::Awake() {
   auto onClick = [](vk::GameObject* obj, std::function<void()> fn) {
     if (auto* b = obj ? obj->GetComponent<vk::ui::Button>() : nullptr) b->AddOnClick(std::move(fn));
   };
+  // The on-screen buttons answer only as the keys do: not while the view
+  // flies in or out, as it does while the panel fades away.
+  auto whenAiming = [](void (UIFPS::*fn)(), UIFPS* panel) {
+    return [fn, panel] {
+      if (FPSControl::EnableInput()) (panel->*fn)();
+    };
+  };
   onClick(buttonExitObj, [this] { OnExitFPSButton(); });
-  onClick(buttonReloadObj, [this] { OnReloadButton(); });
-  onClick(buttonPrevObj, [this] { OnPrevWeaponButton(); });
-  onClick(buttonNextObj, [this] { OnNextWeaponButton(); });
+  onClick(buttonReloadObj, whenAiming(&UIFPS::OnReloadButton, this));
+  onClick(buttonPrevObj, whenAiming(&UIFPS::OnPrevWeaponButton, this));
+  onClick(buttonNextObj, whenAiming(&UIFPS::OnNextWeaponButton, this));
   thisObj->SetActive(false);
 }
 
@@ -141,7 +148,9 @@ void UIFPS::LateUpdate() {
 
 // ============================================================ buttons
 
+// Like the keys, the fire button waits for the view to land.
 void UIFPS::OnFireButtonDown(vk::GameObject*, int) {
+  if (!FPSControl::EnableInput()) return;
   OnFireButton();
   touchFiring = true;
 }

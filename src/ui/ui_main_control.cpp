@@ -441,7 +441,14 @@ vk::Routine UIMainControl::CloseMenuRoutine(UIModal_ which) {
 
 // ============================================================ game over
 
-void UIMainControl::OnGameOver(bool won) { StartRoutine(GameOverDelay(won)); }
+// A level that ends with a tower's gun in hand gives the view back to the
+// strategy camera at once, and the first-person panel goes with the mode:
+// from here on a click or a key is for the game-over screen, never the
+// trigger.
+void UIMainControl::OnGameOver(bool won) {
+  FPSControl::Hide();
+  StartRoutine(GameOverDelay(won));
+}
 
 vk::Routine UIMainControl::GameOverDelay(bool won) {
   co_await WaitForRealSeconds(kGameOverWait);

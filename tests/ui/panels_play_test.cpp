@@ -1,8 +1,8 @@
 // The tower panel, the perk menu, the pause menu with its options, the
-// first-person panel, the game-over screen with the score screens over it,
-// and the ways back to the map menu, played as a player plays them: clicks,
-// taps, keys and the wheel at screen points of the real "Military Base" and
-// map menu (tests/fixtures/ui/panels/*.script), through the game's own input
+// first-person panel (also when a level ends in it), the game-over screen
+// with the score screens over it, and the ways back to the map menu, played
+// as a player plays them: clicks, taps, keys and the wheel at screen points
+// of the real "Military Base" and map menu (tests/fixtures/ui/panels/*.script), through the game's own input
 // and interface, checked by what the run's closing line reports and by what
 // the player's store keeps.
 #include <gtest/gtest.h>
@@ -192,6 +192,17 @@ TEST_F(PanelsPlay, InTouchLayoutTheHeldFireButtonKeepsFiring) {
   EXPECT_TRUE(Has(json, "\"state\":\"Play\"")) << json;
 }
 
+// In touch layout the fire button is no trigger while the view flies in
+// (as it flies out when a level ends in first person): taps then fire
+// nothing.
+TEST_F(PanelsPlay, InTouchLayoutTheFireButtonTakesNoTapWhileTheViewFlies) {
+  Store("Velkin_TouchMode", 1);
+  const std::string json = Play(MilitaryBase(false), "first_person_touch_flight.script", int(1.8 * 60));
+  EXPECT_TRUE(Has(json, "\"taken\": 1")) << json;
+  EXPECT_TRUE(Has(json, "\"inMode\": true")) << json;
+  EXPECT_EQ(Number(json, "shots"), 0) << json;
+}
+
 // The level lost: the game-over screen keeps the map's score, and its
 // Restart plays the level again from the start, with its towers and life back.
 TEST_F(PanelsPlay, TheGameOverScreensRestartPlaysTheLevelAgain) {
@@ -202,6 +213,35 @@ TEST_F(PanelsPlay, TheGameOverScreensRestartPlaysTheLevelAgain) {
   EXPECT_TRUE(Has(json, "{\"name\": \"Mortar Pit\", \"level\": 1}")) << json;
   // The screen kept the lost game's waves as the map's score.
   EXPECT_EQ(Stored("scoreMilitaryBase"), 1);
+}
+
+// The level lost while the player holds a tower's gun: the view is back on
+// the map under the game-over screen, and what the player clicks and
+// presses there (where the touch fire button stands, the blurred map,
+// Space, R, Escape) never reaches the gun: no shot, no reload. The screen's
+// Restart then plays the level again.
+TEST_F(PanelsPlay, ALevelLostInFirstPersonLeavesItAndTheGunTakesNoMoreInput) {
+  const std::string over = Play(MilitaryBase(false), "first_person_game_over.script", int(35.5 * 60));
+  EXPECT_TRUE(Has(over, "\"state\":\"Over\"")) << over;
+  EXPECT_TRUE(Has(over, "\"screen\":\"GameOver\"")) << over;
+  EXPECT_TRUE(Has(over, "\"taken\": 1")) << over;
+  EXPECT_TRUE(Has(over, "\"inMode\": false")) << over;
+  // Calling the waves from first person pulled the trigger too: clicks did
+  // reach the gun while the level was played.
+  const long long shots = Number(over, "shots"), ammo = Number(over, "ammo");
+  EXPECT_GT(shots, 0) << over;
+  EXPECT_LT(ammo, Number(over, "clip")) << over;
+
+  const std::string pressed = Play(MilitaryBase(false), "first_person_game_over.script", int(38.5 * 60));
+  EXPECT_TRUE(Has(pressed, "\"screen\":\"GameOver\"")) << pressed;
+  EXPECT_EQ(Number(pressed, "shots"), shots) << pressed;
+  EXPECT_EQ(Number(pressed, "ammo"), ammo) << pressed;
+
+  const std::string again = Play(MilitaryBase(false), "first_person_game_over.script", 40 * 60);
+  EXPECT_TRUE(Has(again, "\"state\":\"Play\"")) << again;
+  EXPECT_TRUE(Has(again, "\"screen\":\"\"")) << again;
+  EXPECT_EQ(Number(again, "life"), 20) << again;
+  EXPECT_TRUE(Has(again, "{\"name\": \"Mortar Pit\", \"level\": 1}")) << again;
 }
 
 // The pause menu's Main Menu leaves the level for the map menu.
