@@ -9,6 +9,7 @@
 #include "platform/render_quality.h"
 #include "platform/screen.h"
 #include "platform/services.h"
+#include "ui/ui_canvas_scale.h"
 #include "ui/ui_main_control.h"
 
 namespace td {
@@ -54,9 +55,13 @@ void PlayerSettings::ApplyVolumes() const {
 
 void PlayerSettings::ApplyFullscreen() const { vk::Screen::SetFullscreen(fullscreen); }
 
-// The main control sizes its canvases from the stored scale as the scene
-// starts; a change in play resizes them at once.
-void PlayerSettings::ApplyUIScale() const { UIMainControl::SetInterfaceScale(uiScale); }
+// The main control sizes the game screen from the stored scale as the scene
+// starts, and the map menu sizes its own canvas the same way; a change in
+// the options resizes whichever the scene has at once.
+void PlayerSettings::ApplyUIScale() const {
+  UIMainControl::SetInterfaceScale(uiScale);
+  UICanvasScale::SetInterfaceScale(uiScale);
+}
 
 void PlayerSettings::ApplyTouchMode() const { UIMainControl::SetTouchMode(touchMode); }
 

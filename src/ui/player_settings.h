@@ -7,6 +7,7 @@
 // operations hand each setting to the part of the game that uses it; the
 // executable applies the stored settings once before the first scene (the
 // main control reads the interface size and touch layout as its scene
+// starts, the map menu's canvas scale the interface size as the menu
 // starts), the options panel applies each change the moment it is made.
 #pragma once
 

@@ -141,38 +141,7 @@ void UIMainControl::Start() {
 // With a screen at least as wide as the interface was made for, it keeps
 // its own pixel size; on a narrower one it shrinks with the screen. The
 // player's interface size (percent) scales either.
-void UIMainControl::ApplyScalers(int percent) {
-  const float playerScale = float(std::clamp(percent, 50, 200)) / 100.0f;
-  if (scalerBase_.size() != scalerList.size()) {
-    scalerBase_.clear();
-    for (auto& h : scalerList) {
-      const vk::ui::CanvasScaler* s = h.get();
-      scalerBase_.push_back(s ? ScalerBase{s->uiScaleMode, s->scaleFactor, s->referenceResolution}
-                              : ScalerBase{vk::ui::ScaleMode::ConstantPixelSize, 1.0f, glm::vec2(800, 600)});
-    }
-  }
-  for (std::size_t i = 0; i < scalerList.size(); ++i) {
-    vk::ui::CanvasScaler* s = scalerList[i].get();
-    if (!s) continue;
-    const ScalerBase& b = scalerBase_[i];
-    s->uiScaleMode = b.mode;
-    s->scaleFactor = b.scaleFactor;
-    s->referenceResolution = b.referenceResolution;
-    if (limitScale) {
-      if (b.referenceResolution.x <= float(vk::Screen::width())) {
-        s->uiScaleMode = vk::ui::ScaleMode::ConstantPixelSize;
-        s->scaleFactor = playerScale;
-      } else {
-        s->uiScaleMode = vk::ui::ScaleMode::ScaleWithScreenSize;
-        s->referenceResolution = b.referenceResolution / playerScale;
-      }
-    } else if (b.mode == vk::ui::ScaleMode::ConstantPixelSize) {
-      s->scaleFactor = b.scaleFactor * playerScale;
-    } else {
-      s->referenceResolution = b.referenceResolution / playerScale;
-    }
-  }
-}
+void UIMainControl::ApplyScalers(int percent) { interfaceScale_.Apply(scalerList, limitScale, percent); }
 
 void UIMainControl::SetTouchMode(bool on) {
   if (Live()) Live()->touchMode = on;

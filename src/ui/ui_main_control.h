@@ -17,6 +17,7 @@
 #include "platform/handle.h"
 #include "platform/routine.h"
 #include "platform/ui/scaler_math.h"
+#include "ui/ui_canvas_scale.h"
 
 #include <glm/vec2.hpp>
 
@@ -150,13 +151,7 @@ class UIMainControl : public vk::Component {
   int towersBuilt_ = 0;  // towers the player finished building in this level
   UIModal_ reportedScreen_ = UIModal_::None;  // the modal screen the run's closing line names
   bool screenReported_ = false;
-  // Each scaler as the scene set it, before the player's interface size.
-  struct ScalerBase {
-    vk::ui::ScaleMode mode;
-    float scaleFactor;
-    glm::vec2 referenceResolution;
-  };
-  std::vector<ScalerBase> scalerBase_;
+  InterfaceScale interfaceScale_;  // the player's interface size over scalerList
 };
 
 }  // namespace td

@@ -318,4 +318,30 @@ TEST_F(PanelsPlay, TheMapMenusOptionsAreKeptForTheNextStart) {
   EXPECT_EQ(Number(level, "towersBuilt"), 1) << level;
 }
 
+// The interface size changed in the map menu's options shrinks the menu at
+// once: its Options button moves, a click at its old place opens nothing
+// and a click where it stands now opens the options. The next start on the
+// same data draws the menu at the kept size from its first frame.
+TEST_F(PanelsPlay, TheInterfaceSizeScalesTheMapMenuAtOnceAndAtTheNextStart) {
+  const std::string menu = "--scene Velkin_MapMenu";
+  const auto optionsOpen = [](bool on) { return std::string("\"optionsOpen\":") + (on ? "true" : "false"); };
+
+  // Stopped just after the click at the old place: nothing opened.
+  const std::string oldPlace = Play(menu, "menu_size.script", int(2.8 * 60));
+  EXPECT_TRUE(Has(oldPlace, "\"uiScale\":70")) << oldPlace;
+  EXPECT_TRUE(Has(oldPlace, optionsOpen(false))) << oldPlace;
+  // The same run from the default size, through the click at the new place.
+  Store("Velkin_UIScale", 100);
+  const std::string newPlace = Play(menu, "menu_size.script", int(3.5 * 60));
+  EXPECT_TRUE(Has(newPlace, "\"scene\":\"Velkin_MapMenu\"")) << newPlace;
+  EXPECT_TRUE(Has(newPlace, optionsOpen(true))) << newPlace;
+  EXPECT_EQ(Stored("Velkin_UIScale"), 70);
+
+  const std::string againOld = Play(menu, "menu_size_again.script", int(0.8 * 60));
+  EXPECT_TRUE(Has(againOld, "\"uiScale\":70")) << againOld;
+  EXPECT_FALSE(Has(againOld, optionsOpen(true))) << againOld;
+  const std::string againNew = Play(menu, "menu_size_again.script", int(1.5 * 60));
+  EXPECT_TRUE(Has(againNew, optionsOpen(true))) << againNew;
+}
+
 }  // namespace

@@ -111,13 +111,19 @@ def label(name, place, s, size, color=TEXT, alignment="MiddleLeft"):
     return node(name, [place, text(s, size, color, alignment)])
 
 
-def canvas(name, children, order=0):
-    return node(name, [
+def canvas(name, children, order=0, player_size=False):
+    """A canvas fitted to the window. With `player_size` it is drawn at the
+    player's interface size too, as the game screen is; it keeps fitting the
+    window as it is resized, the size multiplying the fit."""
+    comps = [
         comp("RectTransform"),
         comp("Canvas", {"sortingOrder": order}),
         comp("CanvasScaler", {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": REFERENCE,
                               "matchWidthOrHeight": 0.5}),
-    ], children)
+    ]
+    if player_size:
+        comps.append(comp("UICanvasScale", {"scalerList": ["."], "limitScale": False}))
+    return node(name, comps, children)
 
 
 def menu_button(name, place, caption, icon, extra=(), color=None, font=22):
@@ -253,7 +259,7 @@ def menu_scene():
             # The options panel (tools/content/make_panels.py), the same as a
             # level's, over everything else of the menu.
             {"template": "Prefabs/UI/Options", "name": "Options"},
-        ]),
+        ], player_size=True),
         node("DemoMenu", [comp("DemoMenu", {
             "frame": "MenuCanvas/Maps",
             "buttonList": ["MenuCanvas/Maps/Button"],
