@@ -267,6 +267,19 @@ GroupState StateFor(const CanvasTree& t, std::uint32_t i) {
   return state;
 }
 
+// The clip for what lies below element n, from the clip it is drawn
+// with: its mask narrows it (the element itself is not clipped by it).
+Clip ClipBelow(const CanvasNode& n, Clip clip) {
+  if (const RectMask* m = n.mask; m && m->enabled() && n.rt) {
+    const glm::vec2* c = n.corners;
+    const Rect r{glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])),
+                 glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
+    clip.rect = clip.enabled ? Intersect(clip.rect, r) : r;
+    clip.enabled = true;
+  }
+  return clip;
+}
+
 // What a canvas group and a mask on element i make of the state and clip
 // for it and what lies below it; with a draw list, its pictures are added
 // (an element is drawn as soon as it is laid out: drawing order is tree
@@ -293,13 +306,7 @@ void Visit(CanvasTree& t, std::uint32_t i, Draw& draw, DrawList* list = nullptr,
         const auto after = std::uint32_t(list->vertices().size());
         if (after > before) t.snapped.push_back({before, after - before, n.corners[0]});
       }
-    if (const RectMask* m = n.mask; m && m->enabled() && n.rt) {
-      const glm::vec2* c = n.corners;
-      Rect r{glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])), glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
-      clip.rect = clip.enabled ? Intersect(clip.rect, r) : r;
-      clip.enabled = true;
-    }
-    n.clipBelow = clip;
+    n.clipBelow = ClipBelow(n, clip);
   }
   // Its layout groups place its children before they are laid out.
   for (std::uint32_t k = 0; k < n.layoutCount; ++k)
@@ -324,7 +331,7 @@ bool QuietSince(const CanvasNode& n, std::uint64_t since) {
 bool Replay(CanvasTree& t, std::uint32_t i, DrawList& list, bool inside) {
   CanvasNode& n = t.nodes[i];
   const KeptBranch& k = t.kept[std::size_t(n.kept)];
-  if (!k.valid || k.go != n.go || k.layoutGeneration != gLayoutGeneration || !QuietSince(n, k.drawnAt)) return false;
+  if (!k.valid || k.layoutGeneration != gLayoutGeneration || !QuietSince(n, k.drawnAt)) return false;
   if (n.size != k.size || n.pixelScale != k.pixelScale || glm::mat3(n.world) != glm::mat3(k.world)) return false;
   const GroupState state = StateFor(t, i);
   const Clip& clip = t.nodes[n.parent].clipBelow;
@@ -471,14 +478,7 @@ void WalkHittablePictures(CanvasTree& t, Fn&& fn) {
     Clip clip = i == 0 ? Clip{} : nodes[n.parent].clipBelow;
     for (std::uint32_t k = 0; k < n.graphicCount; ++k)
       if (Graphic* g = t.graphics[n.firstGraphic + k]; g->enabled()) fn(*g, state, clip, n);
-    // A mask clips what lies below it (itself is drawn unclipped by it).
-    if (const RectMask* m = n.mask; m && m->enabled() && n.rt) {
-      const glm::vec2* c = n.corners;
-      Rect r{glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])), glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
-      clip.rect = clip.enabled ? Intersect(clip.rect, r) : r;
-      clip.enabled = true;
-    }
-    n.clipBelow = clip;
+    n.clipBelow = ClipBelow(n, clip);
     ++i;
   }
 }
